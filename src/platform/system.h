@@ -16,7 +16,7 @@ struct IoResult {
 };
 
 class System {
-public:
+  public:
     virtual ~System() = default;
 
     virtual std::optional<std::string> environment_variable(std::string_view name) const = 0;

@@ -1,0 +1,175 @@
+#include "platform/fake/fake_desktop.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace velora::platform::fake {
+
+namespace {
+
+DisplayInfo display(std::string name, MonitorHandle monitor, std::int32_t left, std::uint32_t dpi,
+                    bool primary) {
+    DisplayInfo d;
+    d.device_name = std::move(name);
+    d.monitor = monitor;
+    d.monitor_rect = Rect{left, 0, left + 1920, 1080};
+    d.work_area = Rect{left, 0, left + 1920, 1040};
+    d.dpi = dpi;
+    d.primary = primary;
+    return d;
+}
+
+}  // namespace
+
+FakeDesktop::FakeDesktop() : displays(three_displays()) {}
+
+std::vector<DisplayInfo> FakeDesktop::three_displays() {
+    return {
+        display("\\\\.\\DISPLAY1", 1, 0, 96, true),
+        display("\\\\.\\DISPLAY2", 2, -1920, 96, false),
+        display("\\\\.\\DISPLAY3", 3, 1920, 144, false),
+    };
+}
+
+std::size_t FakeDesktop::count(CallKind kind) const {
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [kind](const WindowCall& c) { return c.kind == kind; }));
+}
+
+std::vector<WindowHandle> FakeDesktop::live_windows() const {
+    std::vector<WindowHandle> out;
+    for (const auto& [handle, window] : windows) {
+        if (window.alive) {
+            out.push_back(handle);
+        }
+    }
+    return out;
+}
+
+void FakeDesktop::note(WindowCall call) {
+    if (record) {
+        calls.push_back(std::move(call));
+    }
+}
+
+FakeWindow* FakeDesktop::find(WindowHandle window) {
+    auto it = windows.find(window);
+    if (it == windows.end() || !it->second.alive) {
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void FakeDesktop::set_message_sink(WindowMessageSink* sink) {
+    sink_ = sink;
+    loop.set_sink(sink);
+}
+
+std::vector<DisplayInfo> FakeDesktop::enumerate_displays() {
+    ++enumerations;
+    return displays;
+}
+
+std::optional<WindowHandle> FakeDesktop::create_dock_window(WindowBounds bounds) {
+    if (!create_succeeds) {
+        return std::nullopt;
+    }
+    const WindowHandle handle = next_window_++;
+    windows[handle] = FakeWindow{bounds, true, false, 0, {}};
+    note({CallKind::Create, handle, bounds, {}, {}, {}});
+    return handle;
+}
+
+void FakeDesktop::destroy_dock_window(WindowHandle window) {
+    note({CallKind::Destroy, window, {}, {}, {}, {}});
+    if (FakeWindow* w = find(window)) {
+        w->alive = false;
+        w->visible = false;
+    }
+}
+
+void FakeDesktop::show_dock_window(WindowHandle window) {
+    note({CallKind::Show, window, {}, {}, {}, {}});
+    if (FakeWindow* w = find(window)) {
+        w->visible = true;
+    }
+}
+
+void FakeDesktop::hide_dock_window(WindowHandle window) {
+    note({CallKind::Hide, window, {}, {}, {}, {}});
+    if (FakeWindow* w = find(window)) {
+        w->visible = false;
+    }
+}
+
+void FakeDesktop::raise_topmost(WindowHandle window) {
+    note({CallKind::Topmost, window, {}, {}, {}, {}});
+}
+
+void FakeDesktop::update_dock_window(WindowHandle window, WindowBounds bounds, PixelView pixels) {
+    note({CallKind::Update, window, bounds, {}, {}, {}});
+    if (FakeWindow* w = find(window)) {
+        w->bounds = bounds;
+        ++w->updates;
+        if (pixels.pixels != nullptr && pixels.width > 0 && pixels.height > 0) {
+            const auto n = static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
+            w->pixels.assign(pixels.pixels, pixels.pixels + n);
+        } else {
+            w->pixels.clear();
+        }
+    }
+}
+
+void FakeDesktop::set_cursor(CursorShape shape) {
+    note({CallKind::SetCursor, 0, {}, {}, shape, {}});
+    cursor_shape = shape;
+}
+
+bool FakeDesktop::is_window_visible(WindowHandle window) {
+    if (const FakeWindow* w = find(window)) {
+        return w->visible;
+    }
+    return std::find(foreign_visible_windows.begin(), foreign_visible_windows.end(), window) !=
+           foreign_visible_windows.end();
+}
+
+bool FakeDesktop::add_tray_icon(WindowHandle owner, std::string_view tip) {
+    note({CallKind::TrayAdd, owner, {}, std::string(tip), {}, {}});
+    if (!tray_add_succeeds || find(owner) == nullptr) {
+        return false;
+    }
+    tray_owner = owner;
+    tray_tip = std::string(tip);
+    return true;
+}
+
+void FakeDesktop::set_tray_tip(WindowHandle owner, std::string_view tip) {
+    note({CallKind::TrayTip, owner, {}, std::string(tip), {}, {}});
+    if (tray_owner == owner) {
+        tray_tip = std::string(tip);
+    }
+}
+
+void FakeDesktop::remove_tray_icon(WindowHandle owner) {
+    note({CallKind::TrayRemove, owner, {}, {}, {}, {}});
+    if (tray_owner == owner) {
+        tray_owner.reset();
+        tray_tip.clear();
+    }
+}
+
+std::int32_t FakeDesktop::track_popup_menu(WindowHandle owner, std::span<const MenuEntry> entries, Point at) {
+    note({CallKind::Menu, owner, {}, {}, {}, {}});
+    menus.push_back(MenuRecord{owner, std::vector<MenuEntry>(entries.begin(), entries.end()), at});
+    if (on_menu) {
+        return on_menu(menus.back());
+    }
+    return menu_choice;
+}
+
+void FakeDesktop::post_message(WindowHandle window, const WindowMessage& message) {
+    note({CallKind::Post, window, {}, {}, {}, message});
+    loop.post(window, message);
+}
+
+}  // namespace velora::platform::fake
