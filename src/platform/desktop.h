@@ -13,6 +13,7 @@
 #include "media/media_item.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/dock_window.h"
 #include "platform/event_source.h"
 #include "platform/window_message.h"
 
@@ -77,30 +78,30 @@ class Desktop {
     virtual std::vector<DisplayInfo> enumerate_displays() = 0;
 
     // A non-activating, topmost, per-pixel-alpha window without a task bar entry, created hidden.
-    virtual std::optional<WindowHandle> create_dock_window(WindowBounds bounds) = 0;
-    virtual void destroy_dock_window(WindowHandle window) = 0;
-    virtual void show_dock_window(WindowHandle window) = 0;  // shown without taking the focus
-    virtual void hide_dock_window(WindowHandle window) = 0;
-    virtual void raise_topmost(WindowHandle window) = 0;  // re-asserts the always-on-top order
+    virtual std::optional<DockWindowId> create_dock_window(WindowBounds bounds) = 0;
+    virtual void destroy_dock_window(DockWindowId window) = 0;
+    virtual void show_dock_window(DockWindowId window) = 0;  // shown without taking the focus
+    virtual void hide_dock_window(DockWindowId window) = 0;
+    virtual void raise_topmost(DockWindowId window) = 0;  // re-asserts the always-on-top order
     // Replaces the window's whole content and moves and sizes it to `bounds` in one step.
-    virtual void update_dock_window(WindowHandle window, WindowBounds bounds, PixelView pixels) = 0;
+    virtual void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) = 0;
     virtual void set_cursor(CursorShape shape) = 0;
 
     // True when `window` (any top-level window, not only ours) exists and is visible.
     virtual bool is_window_visible(WindowHandle window) = 0;
 
     // The tray icon belongs to one dock window; the tip is UTF-8 and already cut to its limit.
-    virtual bool add_tray_icon(WindowHandle owner, std::string_view tip) = 0;
-    virtual void set_tray_tip(WindowHandle owner, std::string_view tip) = 0;
-    virtual void remove_tray_icon(WindowHandle owner) = 0;
+    virtual bool add_tray_icon(DockWindowId owner, std::string_view tip) = 0;
+    virtual void set_tray_tip(DockWindowId owner, std::string_view tip) = 0;
+    virtual void remove_tray_icon(DockWindowId owner) = 0;
 
     // Shows a popup menu whose bottom edge is at `at`, owned by `owner`, and returns once it closes:
     // the chosen id, or 0 when dismissed or when no menu could be shown. Messages are dispatched
     // while it is open.
-    virtual std::int32_t track_popup_menu(WindowHandle owner, std::span<const MenuEntry> entries,
+    virtual std::int32_t track_popup_menu(DockWindowId owner, std::span<const MenuEntry> entries,
                                           Point at) = 0;
     // Queues a message for `window`; it reaches the sink at the next drain.
-    virtual void post_message(WindowHandle window, const WindowMessage& message) = 0;
+    virtual void post_message(DockWindowId window, const WindowMessage& message) = 0;
 };
 
 }  // namespace velora::platform

@@ -1,29 +1,34 @@
-// One display as the desktop reports it. `device_name` is its identity: remembered placements are
-// keyed by it and dock sync compares it.
+// One display as the desktop reports it. The device name is the display's identity: remembered
+// placements are keyed by it and docks are rebuilt when it or the geometry changes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "media/media_item.h"
+namespace velora::platform {
 
-namespace velora {
-
-// An opaque display handle (HMONITOR, an XRandR monitor index); never compared by dock sync.
+// Opaque monitor handle; backends translate to and from HMONITOR / an XRandR output.
 using MonitorHandle = std::uint64_t;
 
-inline constexpr std::uint32_t kDefaultDpi = 96;
-inline constexpr std::uint32_t kMinimumDpi = 72;
-
-struct DisplayInfo {
-    std::string device_name;
-    MonitorHandle monitor = 0;
-    Rect monitor_rect;  // virtual-screen device pixels
-    Rect work_area;     // without task bars and panels
-    std::uint32_t dpi = kDefaultDpi;
-    bool primary = false;
-
-    friend bool operator==(const DisplayInfo&, const DisplayInfo&) = default;
+// Virtual-screen device pixels; right and bottom are exclusive.
+struct ScreenRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
-}  // namespace velora
+inline constexpr std::uint32_t kDefaultDpi = 96;
+inline constexpr std::uint32_t kMinDpi = 72;
+
+struct DisplayInfo {
+    std::string device_name;  // UTF-8, up to the first NUL of the system's field
+    MonitorHandle monitor = 0;
+    ScreenRect monitor_rect;
+    ScreenRect work_area;             // without task bars
+    std::uint32_t dpi = kDefaultDpi;  // effective horizontal DPI, at least kMinDpi
+    bool primary = false;
+};
+
+}  // namespace velora::platform

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "media/media_item.h"
+#include "platform/dock_window.h"
 
 namespace velora::platform {
 
@@ -49,7 +49,7 @@ struct MessageResult {
 class WindowMessageSink {
   public:
     virtual ~WindowMessageSink() = default;
-    virtual MessageResult handle_window_message(WindowHandle window,
+    virtual MessageResult handle_window_message(DockWindowId window,
                                                 const WindowMessage& message) noexcept = 0;
 };
 

@@ -12,8 +12,8 @@ DisplayInfo display(std::string name, MonitorHandle monitor, std::int32_t left, 
     DisplayInfo d;
     d.device_name = std::move(name);
     d.monitor = monitor;
-    d.monitor_rect = Rect{left, 0, left + 1920, 1080};
-    d.work_area = Rect{left, 0, left + 1920, 1040};
+    d.monitor_rect = ScreenRect{left, 0, left + 1920, 1080};
+    d.work_area = ScreenRect{left, 0, left + 1920, 1040};
     d.dpi = dpi;
     d.primary = primary;
     return d;
@@ -36,8 +36,8 @@ std::size_t FakeDesktop::count(CallKind kind) const {
         std::count_if(calls.begin(), calls.end(), [kind](const WindowCall& c) { return c.kind == kind; }));
 }
 
-std::vector<WindowHandle> FakeDesktop::live_windows() const {
-    std::vector<WindowHandle> out;
+std::vector<DockWindowId> FakeDesktop::live_windows() const {
+    std::vector<DockWindowId> out;
     for (const auto& [handle, window] : windows) {
         if (window.alive) {
             out.push_back(handle);
@@ -52,7 +52,7 @@ void FakeDesktop::note(WindowCall call) {
     }
 }
 
-FakeWindow* FakeDesktop::find(WindowHandle window) {
+FakeWindow* FakeDesktop::find(DockWindowId window) {
     auto it = windows.find(window);
     if (it == windows.end() || !it->second.alive) {
         return nullptr;
@@ -70,17 +70,17 @@ std::vector<DisplayInfo> FakeDesktop::enumerate_displays() {
     return displays;
 }
 
-std::optional<WindowHandle> FakeDesktop::create_dock_window(WindowBounds bounds) {
+std::optional<DockWindowId> FakeDesktop::create_dock_window(WindowBounds bounds) {
     if (!create_succeeds) {
         return std::nullopt;
     }
-    const WindowHandle handle = next_window_++;
+    const DockWindowId handle = next_window_++;
     windows[handle] = FakeWindow{bounds, true, false, 0, {}};
     note({CallKind::Create, handle, bounds, {}, {}, {}});
     return handle;
 }
 
-void FakeDesktop::destroy_dock_window(WindowHandle window) {
+void FakeDesktop::destroy_dock_window(DockWindowId window) {
     note({CallKind::Destroy, window, {}, {}, {}, {}});
     if (FakeWindow* w = find(window)) {
         w->alive = false;
@@ -88,25 +88,25 @@ void FakeDesktop::destroy_dock_window(WindowHandle window) {
     }
 }
 
-void FakeDesktop::show_dock_window(WindowHandle window) {
+void FakeDesktop::show_dock_window(DockWindowId window) {
     note({CallKind::Show, window, {}, {}, {}, {}});
     if (FakeWindow* w = find(window)) {
         w->visible = true;
     }
 }
 
-void FakeDesktop::hide_dock_window(WindowHandle window) {
+void FakeDesktop::hide_dock_window(DockWindowId window) {
     note({CallKind::Hide, window, {}, {}, {}, {}});
     if (FakeWindow* w = find(window)) {
         w->visible = false;
     }
 }
 
-void FakeDesktop::raise_topmost(WindowHandle window) {
+void FakeDesktop::raise_topmost(DockWindowId window) {
     note({CallKind::Topmost, window, {}, {}, {}, {}});
 }
 
-void FakeDesktop::update_dock_window(WindowHandle window, WindowBounds bounds, PixelView pixels) {
+void FakeDesktop::update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) {
     note({CallKind::Update, window, bounds, {}, {}, {}});
     if (FakeWindow* w = find(window)) {
         w->bounds = bounds;
@@ -133,7 +133,7 @@ bool FakeDesktop::is_window_visible(WindowHandle window) {
            foreign_visible_windows.end();
 }
 
-bool FakeDesktop::add_tray_icon(WindowHandle owner, std::string_view tip) {
+bool FakeDesktop::add_tray_icon(DockWindowId owner, std::string_view tip) {
     note({CallKind::TrayAdd, owner, {}, std::string(tip), {}, {}});
     if (!tray_add_succeeds || find(owner) == nullptr) {
         return false;
@@ -143,14 +143,14 @@ bool FakeDesktop::add_tray_icon(WindowHandle owner, std::string_view tip) {
     return true;
 }
 
-void FakeDesktop::set_tray_tip(WindowHandle owner, std::string_view tip) {
+void FakeDesktop::set_tray_tip(DockWindowId owner, std::string_view tip) {
     note({CallKind::TrayTip, owner, {}, std::string(tip), {}, {}});
     if (tray_owner == owner) {
         tray_tip = std::string(tip);
     }
 }
 
-void FakeDesktop::remove_tray_icon(WindowHandle owner) {
+void FakeDesktop::remove_tray_icon(DockWindowId owner) {
     note({CallKind::TrayRemove, owner, {}, {}, {}, {}});
     if (tray_owner == owner) {
         tray_owner.reset();
@@ -158,7 +158,7 @@ void FakeDesktop::remove_tray_icon(WindowHandle owner) {
     }
 }
 
-std::int32_t FakeDesktop::track_popup_menu(WindowHandle owner, std::span<const MenuEntry> entries, Point at) {
+std::int32_t FakeDesktop::track_popup_menu(DockWindowId owner, std::span<const MenuEntry> entries, Point at) {
     note({CallKind::Menu, owner, {}, {}, {}, {}});
     menus.push_back(MenuRecord{owner, std::vector<MenuEntry>(entries.begin(), entries.end()), at});
     if (on_menu) {
@@ -167,7 +167,7 @@ std::int32_t FakeDesktop::track_popup_menu(WindowHandle owner, std::span<const M
     return menu_choice;
 }
 
-void FakeDesktop::post_message(WindowHandle window, const WindowMessage& message) {
+void FakeDesktop::post_message(DockWindowId window, const WindowMessage& message) {
     note({CallKind::Post, window, {}, {}, {}, message});
     loop.post(window, message);
 }

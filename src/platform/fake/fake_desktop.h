@@ -32,7 +32,7 @@ enum class CallKind : std::uint8_t {
 
 struct WindowCall {
     CallKind kind = CallKind::Create;
-    WindowHandle window = 0;
+    DockWindowId window = 0;
     WindowBounds bounds;
     std::string text;  // tray tip
     CursorShape shape = CursorShape::Arrow;
@@ -49,7 +49,7 @@ struct FakeWindow {
 };
 
 struct MenuRecord {
-    WindowHandle owner = 0;
+    DockWindowId owner = 0;
     std::vector<MenuEntry> entries;
     Point at;
 };
@@ -82,15 +82,15 @@ class FakeDesktop final : public Desktop {
 
     // Record -----------------------------------------------------------------------------------
     std::vector<WindowCall> calls;
-    std::map<WindowHandle, FakeWindow> windows;
-    std::optional<WindowHandle> tray_owner;
+    std::map<DockWindowId, FakeWindow> windows;
+    std::optional<DockWindowId> tray_owner;
     std::string tray_tip;
     std::vector<MenuRecord> menus;
     CursorShape cursor_shape = CursorShape::Arrow;
     int enumerations = 0;
 
     std::size_t count(CallKind kind) const;
-    std::vector<WindowHandle> live_windows() const;
+    std::vector<DockWindowId> live_windows() const;
     WindowMessageSink* sink() const { return sink_; }
 
     // Desktop ----------------------------------------------------------------------------------
@@ -101,26 +101,26 @@ class FakeDesktop final : public Desktop {
     MouseButtons mouse_buttons() override { return buttons; }
     std::uint32_t double_click_time_ms() override { return double_click_ms; }
     std::vector<DisplayInfo> enumerate_displays() override;
-    std::optional<WindowHandle> create_dock_window(WindowBounds bounds) override;
-    void destroy_dock_window(WindowHandle window) override;
-    void show_dock_window(WindowHandle window) override;
-    void hide_dock_window(WindowHandle window) override;
-    void raise_topmost(WindowHandle window) override;
-    void update_dock_window(WindowHandle window, WindowBounds bounds, PixelView pixels) override;
+    std::optional<DockWindowId> create_dock_window(WindowBounds bounds) override;
+    void destroy_dock_window(DockWindowId window) override;
+    void show_dock_window(DockWindowId window) override;
+    void hide_dock_window(DockWindowId window) override;
+    void raise_topmost(DockWindowId window) override;
+    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) override;
     void set_cursor(CursorShape shape) override;
     bool is_window_visible(WindowHandle window) override;
-    bool add_tray_icon(WindowHandle owner, std::string_view tip) override;
-    void set_tray_tip(WindowHandle owner, std::string_view tip) override;
-    void remove_tray_icon(WindowHandle owner) override;
-    std::int32_t track_popup_menu(WindowHandle owner, std::span<const MenuEntry> entries, Point at) override;
-    void post_message(WindowHandle window, const WindowMessage& message) override;
+    bool add_tray_icon(DockWindowId owner, std::string_view tip) override;
+    void set_tray_tip(DockWindowId owner, std::string_view tip) override;
+    void remove_tray_icon(DockWindowId owner) override;
+    std::int32_t track_popup_menu(DockWindowId owner, std::span<const MenuEntry> entries, Point at) override;
+    void post_message(DockWindowId window, const WindowMessage& message) override;
 
   private:
     void note(WindowCall call);
-    FakeWindow* find(WindowHandle window);
+    FakeWindow* find(DockWindowId window);
 
     WindowMessageSink* sink_ = nullptr;
-    WindowHandle next_window_ = 0x1000;
+    DockWindowId next_window_ = 0x1000;
 };
 
 }  // namespace velora::platform::fake

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "media/media_item.h"
+#include "platform/dock_window.h"
 #include "platform/event_source.h"
 #include "platform/window_message.h"
 
@@ -40,7 +40,7 @@ class FakeEventSource final : public EventSource {
 
     // Messages ---------------------------------------------------------------------------------
     void set_sink(WindowMessageSink* sink) { sink_ = sink; }
-    void post(WindowHandle window, const WindowMessage& message) { queue_.emplace_back(window, message); }
+    void post(DockWindowId window, const WindowMessage& message) { queue_.emplace_back(window, message); }
     std::size_t pending_messages() const { return queue_.size(); }
     bool quit_posted() const { return quit_; }
 
@@ -58,7 +58,7 @@ class FakeEventSource final : public EventSource {
 
   private:
     WindowMessageSink* sink_ = nullptr;
-    std::deque<std::pair<WindowHandle, WindowMessage>> queue_;
+    std::deque<std::pair<DockWindowId, WindowMessage>> queue_;
     bool quit_ = false;
 };
 
