@@ -1,0 +1,215 @@
+// Geometry of one dock window in layout units (1/96 inch, window coordinates): the body and its
+// tiles, the panel attached beside it with every control rectangle, the tooltip card, and where
+// the body goes on the display. Drawing and hit testing both read these rectangles, so they are
+// computed once here and nowhere else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "config/settings.h"
+#include "layout/dock.h"
+#include "media/media_item.h"
+#include "platform/clock.h"
+
+namespace velora {
+
+struct PointF {
+    float x = 0.0F;
+    float y = 0.0F;
+    friend bool operator==(const PointF&, const PointF&) = default;
+};
+
+struct RectF {
+    float x = 0.0F;
+    float y = 0.0F;
+    float width = 0.0F;
+    float height = 0.0F;
+
+    float right() const { return x + width; }
+    float bottom() const { return y + height; }
+    // Inclusive on both ends, as every hit test is.
+    bool contains(PointF p) const { return x <= p.x && p.x <= x + width && y <= p.y && p.y <= y + height; }
+    friend bool operator==(const RectF&, const RectF&) = default;
+};
+
+struct LineF {
+    PointF from;
+    PointF to;
+    friend bool operator==(const LineF&, const LineF&) = default;
+};
+
+// A horizontal slider track from x0 to x1 at height y.
+struct SliderTrack {
+    float x0 = 0.0F;
+    float x1 = 0.0F;
+    float y = 0.0F;
+    friend bool operator==(const SliderTrack&, const SliderTrack&) = default;
+};
+
+struct TileSlot {
+    float x = 0.0F;
+    float y = 0.0F;
+    float width = 0.0F;
+    float height = 0.0F;
+    std::uint64_t tile_index = 0;  // into the dock's tiles
+
+    RectF rect() const { return {x, y, width, height}; }
+    friend bool operator==(const TileSlot&, const TileSlot&) = default;
+};
+
+// Where a panel goes relative to the body, and which way a tooltip arrow points.
+enum class Side : std::uint8_t { Above = 0, Below = 1, Left = 2, Right = 3, None = 255 };
+
+enum class PageKind : std::uint8_t { Language = 0, About = 1, UserGuide = 2, None = 255 };
+
+// Settings panel, all rectangles in window units.
+struct SettingsBlock {
+    bool present = false;
+    RectF panel;
+    RectF title;
+    RectF version;
+    std::array<LineF, 3> separators{};  // below the header, above the order row, above the footer
+    RectF opacity_label;
+    RectF opacity_value;
+    SliderTrack opacity_track;
+    RectF opacity_hit;
+    RectF launch_label;
+    RectF launch_detail;
+    RectF launch_switch;
+    RectF launch_hit;
+    RectF order_label;
+    std::array<RectF, 3> order_segments{};  // playback, name, color
+    RectF screen_only_label;
+    RectF screen_only_detail;
+    RectF screen_only_switch;
+    RectF screen_only_hit;
+    RectF error_text;
+    float legend_y = 0.0F;  // centre line of the colour legend's dots
+    float legend_x = 0.0F;  // panel left edge; dot i is centred at legend_x + 23 + 60i
+    RectF done;
+    friend bool operator==(const SettingsBlock&, const SettingsBlock&) = default;
+};
+
+// Tile card, then the rectangle of the tile the card belongs to.
+struct CardBlock {
+    bool present = false;
+    RectF card;
+    RectF volume_glyph;
+    PointF glyph_centre;
+    RectF volume_slider;  // hit area
+    SliderTrack volume_track;
+    RectF volume_percent;
+    LineF separator;
+    RectF button;
+    bool tile_present = false;
+    RectF tile;
+    friend bool operator==(const CardBlock&, const CardBlock&) = default;
+};
+
+// Language, About and User Guide pages share one block. Items a page does not have are absent
+// (separators, content) or zero-sized (the language page's Close button).
+struct PageBlock {
+    RectF page;
+    RectF title;
+    RectF second;  // language page: description; About and User Guide: version
+    std::optional<LineF> header_separator;
+    std::optional<RectF> content;  // x, y, width; height runs to the footer separator
+    std::optional<LineF> footer_separator;
+    RectF close;
+    RectF chinese;
+    RectF english;
+    friend bool operator==(const PageBlock&, const PageBlock&) = default;
+};
+
+struct Arrow {
+    PointF tip;
+    Side side = Side::None;
+    friend bool operator==(const Arrow&, const Arrow&) = default;
+};
+
+struct SizeF {
+    float width = 0.0F;
+    float height = 0.0F;
+    friend bool operator==(const SizeF&, const SizeF&) = default;
+};
+
+struct DockLayout {
+    std::vector<TileSlot> slots;  // one per visible tile, in order
+    SettingsBlock settings;
+    RectF body;
+    RectF clip;  // body shrunk by 1 on every side; tiles are clipped to it
+    RectF empty_text;
+    CardBlock card;
+    bool tooltip_present = false;
+    RectF tooltip;  // the card with an 8-unit margin on every side
+    PageBlock page;
+    PageKind page_kind = PageKind::None;
+    Arrow arrow;
+    SizeF window_size;
+    bool vertical = false;
+    bool attached = false;  // a panel is attached
+    // Filled by place_dock: the body in device pixels as measured without a panel, and its
+    // top-left corner on the screen.
+    std::int32_t body_pixel_width = 0;
+    std::int32_t body_pixel_height = 0;
+    std::int32_t body_screen_x = 0;
+    std::int32_t body_screen_y = 0;
+};
+
+inline constexpr std::size_t kMaxVisibleTiles = 7;
+
+// Panel sizes in layout units.
+inline constexpr SizeF kTileCardSize{250.0F, 96.0F};
+inline constexpr SizeF kSettingsPanelSize{344.0F, 354.0F};
+inline constexpr SizeF kLanguagePageSize{380.0F, 200.0F};
+inline constexpr SizeF kAboutPageSize{410.0F, 448.0F};
+inline constexpr SizeF kUserGuidePageSize{450.0F, 494.0F};
+
+// Width x height of a panel; 0 x 0 for none.
+SizeF panel_size(DockPanelKind kind);
+
+// Sizes that follow from the expand level: tile S, gap G, padding P, thickness T = S + 2P.
+struct DockMetrics {
+    float tile = 0.0F;
+    float gap = 0.0F;
+    float padding = 0.0F;
+    float thickness = 0.0F;
+};
+DockMetrics dock_metrics(float expand);
+
+// 1 for a free dock; otherwise the activity clamped to 0..1.
+float dock_expand(const Dock& dock);
+
+// Vertical when the orientation setting says so or the dock sits on the left or right edge.
+bool dock_is_vertical(const Dock& dock, bool vertical_setting);
+
+// Index of the first visible tile: min(first_request, max(0, count - 7)).
+std::uint64_t first_visible_tile(std::size_t tile_count, std::uint64_t first_request);
+
+// Lays out the body, its tiles and the attached panel. `side` is Above or Below for a horizontal
+// dock and Left or Right for a vertical one. A tile card whose tile is not visible counts as no panel.
+DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_request, const DockPanel& panel,
+                       float expand, Side side, bool vertical);
+
+// Positions the dock on its display's work area from its placement and anchor, and lays it out
+// with its panel on the side that has room. Fills the body_* fields.
+DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_setting);
+
+// Adds the toast card or the hovered tile's tooltip card and its arrow to a placed layout,
+// shifting the layout by whole device pixels when the card would start left of or above the window.
+void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language> language,
+                    platform::Instant now);
+
+// Where the window goes so that the body lands where place_dock put it, and its pixel size.
+WindowRect dock_window_rect(const DockLayout& layout, float scale);
+
+// Estimated widths of a tooltip's first and second line, layout units.
+float tooltip_title_width(std::string_view utf8);
+float tooltip_detail_width(std::string_view utf8);
+
+}  // namespace velora
