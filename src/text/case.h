@@ -1,5 +1,14 @@
 // Case mapping. Full Unicode mappings (multi-character results such as U+00DF -> "SS") for keys
 // and matching; ASCII folding (A..Z only) where the behaviour compares ASCII case-insensitively.
+//
+// to_lower and to_upper are the language-independent full mappings: UnicodeData's simple mappings
+// with SpecialCasing's unconditional entries ("ß" -> "SS", "İ" -> "i̇", "ﬁ" -> "FI"). Of the
+// conditional entries only Final_Sigma is language-independent, and to_lower applies it: a capital
+// sigma that ends a word (a cased letter before it, none after it, case-ignorable code points such
+// as apostrophes skipped) becomes "ς", any other "σ". So "ΟΔΟΣ" gives "οδος" the way a Greek
+// reader writes it, and a key built from an upper-case name equals the one from the mixed-case
+// name. Turkish and Lithuanian rules need a language and are not applied. Invalid UTF-8 comes out
+// as U+FFFD. Results do not depend on the C library's locale.
 #pragma once
 
 #include <string>

@@ -16,7 +16,9 @@ bool is_valid_utf8(std::string_view bytes);
 std::string sanitize_utf8(std::string_view bytes);  // invalid sequences replaced by U+FFFD
 void append_utf8(std::string& out, char32_t cp);
 
-// Decodes one code point at `pos` and advances `pos` past it (past one byte for an invalid one).
+// Decodes one code point at `pos` and advances `pos` past it. An invalid sequence gives U+FFFD and
+// advances past its maximal valid prefix (at least one byte), the replacement practice Unicode
+// recommends: "\xE2\x82A" gives U+FFFD then 'A'. `pos` must be below s.size().
 char32_t decode_utf8(std::string_view s, std::size_t& pos);
 
 }  // namespace velora
