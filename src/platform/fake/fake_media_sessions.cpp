@@ -1,0 +1,101 @@
+#include "platform/fake/fake_media_sessions.h"
+
+namespace velora::platform::fake {
+namespace {
+
+class FakeManager final : public MediaSessionManager {
+  public:
+    explicit FakeManager(FakeMediaSessionSource& source) : source_(source) {}
+
+    std::optional<std::vector<std::shared_ptr<MediaSession>>> sessions(Duration) override {
+        ++source_.listings;
+        if (source_.listing_failures > 0) {
+            --source_.listing_failures;
+            return std::nullopt;
+        }
+        std::vector<std::shared_ptr<MediaSession>> out;
+        for (const auto& session : source_.sessions) {
+            if (!session->elapse) {
+                session->elapse = source_.elapse;
+            }
+            out.push_back(session);
+        }
+        return out;
+    }
+
+  private:
+    FakeMediaSessionSource& source_;
+};
+
+}  // namespace
+
+FakeMediaSession::FakeMediaSession(std::string id, MediaPlaybackStatus status, MediaPlaybackType type,
+                                   std::string title, std::string artist)
+    : aumid(std::move(id)),
+      info(MediaPlaybackInfo{status, type}),
+      metadata(MediaMetadata{std::move(title), std::move(artist), std::string{}}) {}
+
+bool FakeMediaSession::answer(Duration timeout) {
+    timeouts.push_back(timeout);
+    if (!hung) {
+        return true;
+    }
+    if (elapse) {
+        elapse(timeout);
+    }
+    return false;
+}
+
+std::optional<std::string> FakeMediaSession::source_app_user_model_id(Duration timeout) {
+    return answer(timeout) ? aumid : std::nullopt;
+}
+
+std::optional<MediaPlaybackInfo> FakeMediaSession::playback_info(Duration timeout) {
+    return answer(timeout) ? info : std::nullopt;
+}
+
+std::optional<MediaMetadata> FakeMediaSession::fetch_metadata(Duration timeout) {
+    ++metadata_fetches;
+    return answer(timeout) ? metadata : std::nullopt;
+}
+
+std::optional<bool> FakeMediaSession::try_play(Duration timeout) {
+    ++play_calls;
+    return answer(timeout) ? play_result : std::nullopt;
+}
+
+std::optional<bool> FakeMediaSession::try_pause(Duration timeout) {
+    ++pause_calls;
+    return answer(timeout) ? pause_result : std::nullopt;
+}
+
+std::optional<bool> FakeMediaSession::try_toggle_play_pause(Duration timeout) {
+    ++toggle_calls;
+    return answer(timeout) ? toggle_result : std::nullopt;
+}
+
+std::shared_ptr<FakeMediaSession> FakeMediaSessionSource::add(std::string id, MediaPlaybackStatus status,
+                                                              MediaPlaybackType type, std::string title,
+                                                              std::string artist) {
+    auto session =
+        std::make_shared<FakeMediaSession>(std::move(id), status, type, std::move(title), std::move(artist));
+    session->elapse = elapse;
+    sessions.push_back(session);
+    return session;
+}
+
+std::unique_ptr<MediaSessionManager> FakeMediaSessionSource::request_manager(Duration timeout) {
+    ++manager_requests;
+    if (manager_hung) {
+        if (elapse) {
+            elapse(timeout);
+        }
+        return nullptr;
+    }
+    if (!manager_available) {
+        return nullptr;
+    }
+    return std::make_unique<FakeManager>(*this);
+}
+
+}  // namespace velora::platform::fake

@@ -1,0 +1,73 @@
+// Scriptable media sessions. Tests set the public fields; a `hung` session never completes any
+// operation: it spends the whole timeout (reported through `elapse`, which tests bind to their
+// clock) and fails, the way a player that stopped answering behaves.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media_session_source.h"
+
+namespace velora::platform::fake {
+
+// Called with the time an operation spent waiting; tests advance their ManualClock with it.
+using ElapseHook = std::function<void(Duration)>;
+
+class FakeMediaSession final : public MediaSession {
+  public:
+    std::optional<std::string> aumid;
+    std::optional<MediaPlaybackInfo> info;
+    std::optional<MediaMetadata> metadata;
+    std::optional<bool> play_result = true;
+    std::optional<bool> pause_result = true;
+    std::optional<bool> toggle_result = true;
+    bool hung = false;
+    ElapseHook elapse;
+
+    int metadata_fetches = 0;
+    int play_calls = 0;
+    int pause_calls = 0;
+    int toggle_calls = 0;
+    // The timeouts passed, in call order, so tests can check every wait was bounded.
+    std::vector<Duration> timeouts;
+
+    FakeMediaSession() = default;
+    FakeMediaSession(std::string id, MediaPlaybackStatus status,
+                     MediaPlaybackType type = MediaPlaybackType::Music, std::string title = {},
+                     std::string artist = {});
+
+    std::optional<std::string> source_app_user_model_id(Duration timeout) override;
+    std::optional<MediaPlaybackInfo> playback_info(Duration timeout) override;
+    std::optional<MediaMetadata> fetch_metadata(Duration timeout) override;
+    std::optional<bool> try_play(Duration timeout) override;
+    std::optional<bool> try_pause(Duration timeout) override;
+    std::optional<bool> try_toggle_play_pause(Duration timeout) override;
+
+  private:
+    // True when the call may answer; false after spending the timeout of a hung session.
+    bool answer(Duration timeout);
+};
+
+class FakeMediaSessionSource final : public MediaSessionSource {
+  public:
+    std::vector<std::shared_ptr<FakeMediaSession>> sessions;
+    bool manager_available = true;
+    bool manager_hung = false;
+    // Listings that fail before listing works again.
+    int listing_failures = 0;
+    ElapseHook elapse;
+
+    int manager_requests = 0;
+    int listings = 0;
+
+    std::shared_ptr<FakeMediaSession> add(std::string id, MediaPlaybackStatus status,
+                                          MediaPlaybackType type = MediaPlaybackType::Music,
+                                          std::string title = {}, std::string artist = {});
+
+    std::unique_ptr<MediaSessionManager> request_manager(Duration timeout) override;
+};
+
+}  // namespace velora::platform::fake

@@ -1,0 +1,88 @@
+// The system's media sessions as raw facts: which sessions exist, what each reports, and the play,
+// pause and toggle commands. Filtering, metadata caching and ordering are core logic over these.
+//
+// Every operation may wait on another process (a player, the media service, the session bus). A
+// player that never answers must not hold the monitor thread, so each operation takes a `timeout`
+// and returns within it: on time-out the backend cancels what it started and reports failure, the
+// same value as any other failure. The core picks the bounds (see media/media_sessions.h).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace velora::platform {
+
+// Numbered like the Windows Runtime enumeration; backends without some states never report them.
+enum class MediaPlaybackStatus : int {
+    Closed = 0,
+    Opened = 1,
+    Changing = 2,
+    Stopped = 3,
+    Playing = 4,
+    Paused = 5,
+};
+
+enum class MediaPlaybackType : int {
+    Unknown = 0,
+    Music = 1,
+    Video = 2,
+    Image = 3,
+};
+
+struct MediaPlaybackInfo {
+    MediaPlaybackStatus status = MediaPlaybackStatus::Closed;
+    // Absent when the session does not say or the read failed.
+    std::optional<MediaPlaybackType> type;
+};
+
+// What a metadata fetch gave; each field is absent when that one read failed, so a failed title
+// read still leaves the artist. Texts are UTF-8, untrimmed.
+struct MediaMetadata {
+    std::optional<std::string> title;
+    std::optional<std::string> artist;
+    std::optional<std::string> album_artist;
+};
+
+// One media session. Owned by the monitor thread and used only from it.
+class MediaSession {
+  public:
+    virtual ~MediaSession() = default;
+
+    // The session's application user model id (MPRIS: the player's bus name suffix or desktop
+    // entry), letter case kept, untrimmed. None when the read failed.
+    virtual std::optional<std::string> source_app_user_model_id(Duration timeout) = 0;
+    // None when the status could not be read.
+    virtual std::optional<MediaPlaybackInfo> playback_info(Duration timeout) = 0;
+    // None when the fetch as a whole failed or timed out.
+    virtual std::optional<MediaMetadata> fetch_metadata(Duration timeout) = 0;
+
+    // The player's boolean answer; none when the call failed, gave no operation or timed out.
+    virtual std::optional<bool> try_play(Duration timeout) = 0;
+    virtual std::optional<bool> try_pause(Duration timeout) = 0;
+    virtual std::optional<bool> try_toggle_play_pause(Duration timeout) = 0;
+};
+
+// The session manager once obtained; kept across polls until listing fails.
+class MediaSessionManager {
+  public:
+    virtual ~MediaSessionManager() = default;
+
+    // The current sessions in the system's order. None when listing failed (the caller then drops
+    // the manager and requests a new one next time). A list whose size could not be read is an
+    // empty list, not a failure.
+    virtual std::optional<std::vector<std::shared_ptr<MediaSession>>> sessions(Duration timeout) = 0;
+};
+
+class MediaSessionSource {
+  public:
+    virtual ~MediaSessionSource() = default;
+
+    // Obtains the manager; null when the service is missing, refuses, or does not answer in time.
+    virtual std::unique_ptr<MediaSessionManager> request_manager(Duration timeout) = 0;
+};
+
+}  // namespace velora::platform
