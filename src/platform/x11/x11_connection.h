@@ -1,0 +1,77 @@
+// The X connection of the UI thread: the display, the screen's root, interned atoms, the 32-bit
+// ARGB visual the dock windows use, and which extensions the server offers.
+// Leaves out: anything per window (x11_dock_window) and the tray (sni_tray, xembed_tray).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace velora::platform::x11 {
+
+struct DisplayCloser {
+    void operator()(Display* d) const noexcept {
+        if (d != nullptr) {
+            XCloseDisplay(d);
+        }
+    }
+};
+using UniqueDisplay = std::unique_ptr<Display, DisplayCloser>;
+
+class XConnection {
+  public:
+    // None when no X display can be opened.
+    static std::unique_ptr<XConnection> open(const char* display_name = nullptr);
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    Display* display() const { return display_.get(); }
+    int screen() const { return screen_; }
+    ::Window root() const { return root_; }
+    int fd() const { return ConnectionNumber(display_.get()); }
+
+    Atom atom(std::string_view name);
+
+    // The 32-bit TrueColor visual with an alpha channel, and its colormap; null when the server has none.
+    Visual* argb_visual() const { return argb_visual_; }
+    Colormap argb_colormap() const { return argb_colormap_; }
+    int argb_depth() const { return argb_visual_ != nullptr ? 32 : DefaultDepth(display_.get(), screen_); }
+
+    bool has_shm() const { return has_shm_; }
+    bool has_randr() const { return has_randr_; }
+    int randr_event_base() const { return randr_event_base_; }
+    // A compositing manager owns _NET_WM_CM_S<screen>: only then are translucent pixels blended.
+    bool compositor_present();
+
+    // A property of the root or of a window, as raw bytes (format-32 items are longs, as Xlib returns them).
+    struct Property {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        std::string bytes;
+    };
+    bool get_property(::Window w, Atom property, Atom type, Property& out, long max_longs = 1L << 20);
+
+    // Errors from asynchronous requests are recorded, not fatal. Sync and read the last error code.
+    int sync_and_take_error();
+
+  private:
+    explicit XConnection(UniqueDisplay display);
+    void find_argb_visual();
+
+    UniqueDisplay display_;
+    int screen_ = 0;
+    ::Window root_ = 0;
+    Visual* argb_visual_ = nullptr;
+    Colormap argb_colormap_ = 0;
+    bool has_shm_ = false;
+    bool has_randr_ = false;
+    int randr_event_base_ = 0;
+    std::unordered_map<std::string, Atom> atoms_;
+};
+
+}  // namespace velora::platform::x11

@@ -1,0 +1,42 @@
+// Pointer polling and cursor shapes on X11: XQueryPointer once per frame step (like GetCursorPos and
+// GetAsyncKeyState), theme cursors with a core-font fallback, and the double-click time.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/x11/x11_connection.h"
+
+namespace velora::platform::x11 {
+
+struct PointerState {
+    int x = 0;
+    int y = 0;
+    bool left = false;
+    bool right = false;
+    bool valid = false;
+};
+
+PointerState query_pointer(XConnection& x);
+
+enum class PointerShape : std::uint8_t { Arrow = 0, Hand = 1, Move = 2 };
+
+class Cursors {
+  public:
+    explicit Cursors(XConnection& x);
+    ~Cursors();
+    Cursors(const Cursors&) = delete;
+    Cursors& operator=(const Cursors&) = delete;
+    Cursor get(PointerShape shape) const { return cursors_[static_cast<std::size_t>(shape)]; }
+
+  private:
+    XConnection& x_;
+    std::array<Cursor, 3> cursors_{};
+};
+
+// XSETTINGS Net/DoubleClickTime from the settings manager when one runs, else 400 ms.
+unsigned double_click_time_ms(XConnection& x);
+
+}  // namespace velora::platform::x11
