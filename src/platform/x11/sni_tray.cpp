@@ -296,6 +296,7 @@ struct SniCallbacks {
                 std::strcmp(name, kWatcherName) == 0) {
                 t.registered_ = false;
                 t.host_present_ = false;
+                t.watcher_present_ = new_owner != nullptr && new_owner[0] != '\0';
                 // A restarted panel brings a new watcher: register again so the icon comes back.
                 if (new_owner != nullptr && new_owner[0] != '\0')
                     t.register_with_watcher();
@@ -380,6 +381,14 @@ std::unique_ptr<SniTray> SniTray::create(Handlers handlers, std::vector<TrayPixm
         tray->bus_, &tray->host_signal_slot_,
         "type='signal',interface='org.kde.StatusNotifierWatcher',member='StatusNotifierHostRegistered'",
         SniCallbacks::watcher_signal, tray.get());
+    int has_owner = 0;
+    sd_bus_message* reply = nullptr;
+    if (sd_bus_call_method(tray->bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "NameHasOwner", nullptr, &reply, "s", kWatcherName) >= 0) {
+        sd_bus_message_read(reply, "b", &has_owner);
+    }
+    sd_bus_message_unref(reply);
+    tray->watcher_present_ = has_owner != 0;
     tray->register_with_watcher();
     return tray;
 }

@@ -48,6 +48,8 @@ class SniTray {
 
     // True once a StatusNotifierWatcher accepted the item and a host shows it.
     bool shown() const { return registered_ && host_present_; }
+    // A StatusNotifierWatcher owns its name on the bus (checked when the item was created).
+    bool watcher_present() const { return watcher_present_; }
     void set_tooltip(std::string text);
     // The menu's texts or greying changed (language, docks shown or hidden, placement).
     void menu_changed();
@@ -79,6 +81,7 @@ class SniTray {
     std::uint32_t menu_revision_ = 1;
     bool registered_ = false;
     bool host_present_ = false;
+    bool watcher_present_ = false;
     std::uint64_t last_activate_ms_ = 0;
     bool have_last_activate_ = false;
 };

@@ -3,12 +3,12 @@
 // Leaves out: anything per window (x11_dock_window) and the tray (sni_tray, xembed_tray).
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/x11/x11_xlib.h"
 
 namespace velora::platform::x11 {
 

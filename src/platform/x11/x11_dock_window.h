@@ -5,13 +5,11 @@
 // Leaves out: input (polled by x11_pointer), the cursor shape (x11_cursors).
 #pragma once
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
-
 #include <cstdint>
 #include <span>
 
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_xlib.h"
 
 namespace velora::platform::x11 {
 

@@ -2,12 +2,11 @@
 // GetAsyncKeyState), theme cursors with a core-font fallback, and the double-click time.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <array>
 #include <cstdint>
 
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_xlib.h"
 
 namespace velora::platform::x11 {
 

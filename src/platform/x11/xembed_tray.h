@@ -5,14 +5,13 @@
 // Leaves out: balloon messages.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/x11/sni_tray.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_xlib.h"
 
 namespace velora::platform::x11 {
 

@@ -1,0 +1,466 @@
+#include "platform/x11/x11_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/x11/x11_displays.h"
+#include "platform/x11/x11_popup_menu.h"
+
+namespace velora::platform::x11 {
+namespace {
+
+constexpr std::int32_t kExitCommand = 4;
+constexpr std::int32_t kWheelStep = 120;
+
+}  // namespace
+
+X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection) : x_(std::move(connection)), cursors_(*x_) {
+    wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+X11Desktop::~X11Desktop() {
+    sni_.reset();
+    xembed_.reset();
+    docks_.clear();
+    close_timer();
+    if (wake_fd_ >= 0) {
+        close(wake_fd_);
+    }
+    if (signal_fd_ >= 0) {
+        close(signal_fd_);
+    }
+}
+
+void X11Desktop::handle_termination_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    // Blocked on this thread before any other thread starts, so every thread inherits the mask and
+    // the signals are only ever read here, between frames: never in the middle of a settings write.
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    signal_fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+std::int64_t X11Desktop::counter_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::uint64_t X11Desktop::now_ms() const {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1'000'000;
+}
+
+bool X11Desktop::create_timer() {
+    timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    return timer_fd_ >= 0;
+}
+
+bool X11Desktop::arm_timer(std::chrono::nanoseconds delay) {
+    if (timer_fd_ < 0) {
+        return false;
+    }
+    auto ns = std::max<std::int64_t>(delay.count(), 1);
+    itimerspec spec{};
+    spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    spec.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    return timerfd_settime(timer_fd_, 0, &spec, nullptr) == 0;
+}
+
+void X11Desktop::close_timer() {
+    if (timer_fd_ >= 0) {
+        close(timer_fd_);
+        timer_fd_ = -1;
+    }
+}
+
+void X11Desktop::wake() {
+    if (wake_fd_ >= 0) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] auto n = write(wake_fd_, &one, sizeof one);
+    }
+}
+
+void X11Desktop::drain_wake_fd() {
+    std::uint64_t value = 0;
+    while (wake_fd_ >= 0 && read(wake_fd_, &value, sizeof value) > 0) {
+    }
+}
+
+WakeReason X11Desktop::wait() {
+    Display* d = x_->display();
+    XFlush(d);
+    if (XPending(d) > 0 || !posted_.empty() || quit_requested_) {
+        return WakeReason::Message;
+    }
+    pollfd fds[5];
+    nfds_t n = 0;
+    fds[n++] = {x_->fd(), POLLIN, 0};
+    const nfds_t timer_index = n;
+    fds[n++] = {timer_fd_, POLLIN, 0};
+    fds[n++] = {wake_fd_, POLLIN, 0};
+    fds[n++] = {signal_fd_, POLLIN, 0};
+    const nfds_t bus_index = n;
+    int timeout = -1;
+    if (sni_) {
+        fds[n++] = {sni_->fd(), sni_->poll_events(), 0};
+        timeout = sni_->timeout_ms();
+    }
+    if (timer_fd_ < 0) {
+        timeout = timeout < 0 ? 20 : std::min(timeout, 20);
+    }
+    int r = poll(fds, n, timeout);
+    if (r < 0) {
+        return errno == EINTR ? WakeReason::Message : WakeReason::Failed;
+    }
+    if (sni_ && bus_index < n && fds[bus_index].revents != 0) {
+        sni_->process();
+    }
+    if (timer_fd_ >= 0 && (fds[timer_index].revents & POLLIN) != 0) {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] auto got = read(timer_fd_, &expirations, sizeof expirations);
+        return WakeReason::Timer;
+    }
+    return WakeReason::Message;
+}
+
+void X11Desktop::sleep_for(std::chrono::milliseconds delay) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(delay.count() / 1000);
+    ts.tv_nsec = static_cast<long>(delay.count() % 1000) * 1'000'000;
+    nanosleep(&ts, nullptr);
+}
+
+void X11Desktop::post_quit() {
+    quit_requested_ = true;
+    wake();
+}
+
+void X11Desktop::post_message(DockWindowId window, const WindowMessage& message) {
+    posted_.emplace_back(window, message);
+    wake();
+}
+
+void X11Desktop::dispatch(DockWindowId window, const WindowMessage& message) {
+    if (sink_ != nullptr) {
+        sink_->handle_window_message(window, message);
+    }
+}
+
+DockWindowId X11Desktop::window_id_of(::Window w) const {
+    for (const auto& [id, dock] : docks_) {
+        if (dock->id() == w) {
+            return id;
+        }
+    }
+    return kNoDockWindow;
+}
+
+DockWindowId X11Desktop::any_dock() const {
+    if (tray_owner_ != kNoDockWindow && docks_.count(tray_owner_) != 0) {
+        return tray_owner_;
+    }
+    return docks_.empty() ? kNoDockWindow : docks_.begin()->first;
+}
+
+void X11Desktop::translate(const XEvent& event) {
+    if (xembed_ && xembed_->handle_event(event)) {
+        return;
+    }
+    if (x_->has_randr() && (event.type == x_->randr_event_base() + RRScreenChangeNotify ||
+                            event.type == x_->randr_event_base() + RRNotify)) {
+        XRRUpdateConfiguration(const_cast<XEvent*>(&event));
+        dispatch(any_dock(), WindowMessage{.kind = MessageKind::DisplayChange});
+        return;
+    }
+    switch (event.type) {
+        case Expose: {
+            auto it = docks_.find(window_id_of(event.xexpose.window));
+            if (it != docks_.end() && event.xexpose.count == 0) {
+                it->second->repaint();
+            }
+            break;
+        }
+        case ButtonPress: {
+            DockWindowId id = window_id_of(event.xbutton.window);
+            if (id != kNoDockWindow && (event.xbutton.button == Button4 || event.xbutton.button == Button5)) {
+                WindowMessage wheel{.kind = MessageKind::MouseWheel};
+                wheel.wheel_delta = event.xbutton.button == Button4 ? kWheelStep : -kWheelStep;
+                dispatch(id, wheel);
+            }
+            break;
+        }
+        case PropertyNotify:
+            if (event.xproperty.window == x_->root()) {
+                if (event.xproperty.atom == x_->atom("_NET_WORKAREA")) {
+                    dispatch(any_dock(), WindowMessage{.kind = MessageKind::SettingChange});
+                } else if (event.xproperty.atom == XA_RESOURCE_MANAGER) {
+                    dispatch(any_dock(), WindowMessage{.kind = MessageKind::DpiChanged});
+                }
+            }
+            break;
+        case ConfigureNotify:
+            if (event.xconfigure.window == x_->root()) {
+                dispatch(any_dock(), WindowMessage{.kind = MessageKind::DisplayChange});
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+DrainResult X11Desktop::drain_messages() {
+    drain_wake_fd();
+    if (signal_fd_ >= 0) {
+        signalfd_siginfo info{};
+        while (read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            posted_.emplace_back(any_dock(),
+                                 WindowMessage{.kind = MessageKind::Command, .command_id = kExitCommand});
+        }
+    }
+    if (sni_) {
+        sni_->process();
+    }
+    Display* d = x_->display();
+    while (XPending(d) > 0) {
+        XEvent event{};
+        XNextEvent(d, &event);
+        translate(event);
+    }
+    // Messages posted while dispatching are delivered in this drain too, as on a real queue.
+    while (!posted_.empty()) {
+        auto [window, message] = posted_.front();
+        posted_.pop_front();
+        dispatch(window, message);
+    }
+    if (quit_requested_) {
+        quit_requested_ = false;
+        return DrainResult::Quit;
+    }
+    return DrainResult::Drained;
+}
+
+std::optional<Point> X11Desktop::cursor_position() {
+    PointerState s = query_pointer(*x_);
+    if (!s.valid) {
+        return std::nullopt;
+    }
+    return Point{s.x, s.y};
+}
+
+MouseButtons X11Desktop::mouse_buttons() {
+    PointerState s = query_pointer(*x_);
+    return MouseButtons{s.left, s.right};
+}
+
+std::uint32_t X11Desktop::double_click_time_ms() {
+    return x11::double_click_time_ms(*x_);
+}
+
+std::vector<DisplayInfo> X11Desktop::enumerate_displays() {
+    std::vector<DisplayInfo> out;
+    std::uint64_t index = 0;
+    for (const MonitorFacts& m : query_monitors(*x_)) {
+        DisplayInfo info;
+        info.device_name = m.name;
+        info.monitor = ++index;
+        info.monitor_rect = {m.left, m.top, m.right, m.bottom};
+        info.work_area = {m.work_left, m.work_top, m.work_right, m.work_bottom};
+        info.dpi = std::max(m.dpi, kMinDpi);
+        info.primary = m.primary;
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::optional<DockWindowId> X11Desktop::create_dock_window(WindowBounds bounds) {
+    auto window = std::make_unique<DockWindow>(*x_, bounds.x, bounds.y,
+                                               static_cast<unsigned>(std::max(1, bounds.width)),
+                                               static_cast<unsigned>(std::max(1, bounds.height)));
+    if (!window->valid()) {
+        return std::nullopt;
+    }
+    XDefineCursor(x_->display(), window->id(), cursors_.get(static_cast<PointerShape>(cursor_)));
+    DockWindowId id = next_id_++;
+    docks_.emplace(id, std::move(window));
+    return id;
+}
+
+void X11Desktop::destroy_dock_window(DockWindowId window) {
+    if (window == tray_owner_) {
+        // The tray belongs to the program, not to one window; the core removes and re-adds it.
+        tray_owner_ = kNoDockWindow;
+    }
+    docks_.erase(window);
+}
+
+void X11Desktop::show_dock_window(DockWindowId window) {
+    if (auto it = docks_.find(window); it != docks_.end()) {
+        it->second->show();
+    }
+}
+
+void X11Desktop::hide_dock_window(DockWindowId window) {
+    if (auto it = docks_.find(window); it != docks_.end()) {
+        it->second->hide();
+    }
+}
+
+void X11Desktop::raise_topmost(DockWindowId window) {
+    if (in_menu_) {
+        return;  // the open menu stays above the docks
+    }
+    if (auto it = docks_.find(window); it != docks_.end()) {
+        it->second->raise();
+    }
+}
+
+void X11Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) {
+    auto it = docks_.find(window);
+    if (it == docks_.end() || pixels.pixels == nullptr || pixels.width <= 0 || pixels.height <= 0) {
+        return;
+    }
+    std::span<const std::uint32_t> view(
+        pixels.pixels, static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height));
+    it->second->update(bounds.x, bounds.y, pixels.width, pixels.height, view);
+}
+
+void X11Desktop::set_cursor(CursorShape shape) {
+    cursor_ = shape;
+    Cursor c = cursors_.get(static_cast<PointerShape>(shape));
+    for (const auto& [id, dock] : docks_) {
+        XDefineCursor(x_->display(), dock->id(), c);
+    }
+    XFlush(x_->display());
+}
+
+bool X11Desktop::is_window_visible(WindowHandle window) {
+    if (window == 0) {
+        return false;
+    }
+    XWindowAttributes attrs{};
+    Status ok = XGetWindowAttributes(x_->display(), static_cast<::Window>(window), &attrs);
+    int error = x_->sync_and_take_error();
+    return ok != 0 && error == 0 && attrs.map_state == IsViewable;
+}
+
+void X11Desktop::tray_click(TrayClick click) {
+    if (tray_owner_ == kNoDockWindow) {
+        return;
+    }
+    WindowMessage m{.kind = MessageKind::TrayCallback};
+    switch (click) {
+        case TrayClick::LeftUp:
+            m.tray_event = TrayEvent::LeftButtonUp;
+            break;
+        case TrayClick::LeftDoubleClick:
+            m.tray_event = TrayEvent::LeftDoubleClick;
+            break;
+        case TrayClick::ContextMenu:
+            m.tray_event = TrayEvent::ContextMenu;
+            break;
+    }
+    post_message(tray_owner_, m);
+}
+
+std::vector<TrayMenuEntry> X11Desktop::tray_menu_entries() {
+    // The core builds the tray's menu itself when the tray reports a context-menu request; asking it
+    // here, with the popup suppressed, gives a bus host exactly the entries of our own popup.
+    tray_menu_.clear();
+    if (tray_owner_ != kNoDockWindow) {
+        capturing_menu_ = true;
+        dispatch(tray_owner_,
+                 WindowMessage{.kind = MessageKind::TrayCallback, .tray_event = TrayEvent::ContextMenu});
+        capturing_menu_ = false;
+    }
+    std::vector<TrayMenuEntry> out;
+    for (const MenuEntry& e : tray_menu_) {
+        out.push_back(TrayMenuEntry{e.id, e.text, e.enabled});
+    }
+    return out;
+}
+
+bool X11Desktop::add_tray_icon(DockWindowId owner, std::string_view tip) {
+    tray_owner_ = owner;
+    tray_tip_ = std::string(tip);
+    if (!sni_) {
+        SniTray::Handlers handlers;
+        handlers.click = [this](TrayClick c) { tray_click(c); };
+        handlers.menu = [this] { return tray_menu_entries(); };
+        handlers.command = [this](int id) {
+            if (tray_owner_ != kNoDockWindow) {
+                post_message(tray_owner_, WindowMessage{.kind = MessageKind::Command, .command_id = id});
+            }
+        };
+        handlers.now_ms = [this] { return now_ms(); };
+        handlers.double_click_ms = double_click_time_ms();
+        sni_ = SniTray::create(std::move(handlers), tray_icons_, tray_tip_);
+    } else {
+        sni_->set_tooltip(tray_tip_);
+        sni_->menu_changed();
+    }
+    // Where no bus host will show the item, dock into an XEmbed tray as well.
+    bool watcher = false;
+    if (sni_) {
+        sni_->process();
+        watcher = sni_->watcher_present();
+    }
+    if (!watcher && !xembed_) {
+        XEmbedTray::Handlers handlers;
+        handlers.click = [this](TrayClick c, int, int) { tray_click(c); };
+        handlers.now_ms = [this] { return now_ms(); };
+        handlers.double_click_ms = double_click_time_ms();
+        xembed_ = std::make_unique<XEmbedTray>(*x_, std::move(handlers), tray_icons_);
+    }
+    return (sni_ && watcher) || (xembed_ && xembed_->docked());
+}
+
+void X11Desktop::set_tray_tip(DockWindowId /*owner*/, std::string_view tip) {
+    tray_tip_ = std::string(tip);
+    if (sni_) {
+        sni_->set_tooltip(tray_tip_);
+        sni_->menu_changed();  // the menu's texts follow the same language
+    }
+}
+
+void X11Desktop::remove_tray_icon(DockWindowId /*owner*/) {
+    // The bus item and the XEmbed window stay registered across dock rebuilds (hosts dislike items
+    // that come and go); only the owner changes. Clicks in between are dropped.
+    tray_owner_ = kNoDockWindow;
+}
+
+std::int32_t X11Desktop::track_popup_menu(DockWindowId owner, std::span<const MenuEntry> entries, Point at) {
+    if (capturing_menu_) {
+        tray_menu_.assign(entries.begin(), entries.end());
+        return 0;
+    }
+    if (!menu_painter_ || entries.empty()) {
+        return 0;
+    }
+    float scale = 1.0F;
+    for (const DisplayInfo& d : enumerate_displays()) {
+        if (at.x >= d.monitor_rect.left && at.x < d.monitor_rect.right && at.y >= d.monitor_rect.top &&
+            at.y < d.monitor_rect.bottom) {
+            scale = std::max(static_cast<float>(d.dpi) / 96.0F, 0.5F);
+        }
+    }
+    (void)owner;
+    in_menu_ = true;
+    std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale);
+    in_menu_ = false;
+    return chosen;
+}
+
+}  // namespace velora::platform::x11

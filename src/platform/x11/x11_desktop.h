@@ -1,0 +1,117 @@
+// The Desktop seam on X11: the UI thread's clock and event loop (poll on the X connection, a timerfd
+// frame timer, the tray's bus and a wake-up eventfd), pointer polling, XRandR displays, ARGB dock
+// windows, cursors, the tray (StatusNotifierItem, else XEmbed) and our own popup menu window.
+// There is no compositor timing on X11: the loop uses its fixed cadences.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/desktop.h"
+#include "platform/x11/sni_tray.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_dock_window.h"
+#include "platform/x11/x11_pointer.h"
+#include "platform/x11/xembed_tray.h"
+
+namespace velora::platform::x11 {
+
+class PopupMenu;
+
+// Draws the popup menu: the entries, the highlighted row (-1 none) and the scale, into premultiplied
+// pixels; also reports the row rectangles for hit testing. Supplied by the program, which owns the
+// renderer.
+struct MenuPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::pair<int, int>> row_spans;  // per entry: top and bottom in pixels
+};
+using MenuPainter =
+    std::function<MenuPicture(std::span<const MenuEntry> entries, int highlighted, float scale)>;
+
+class X11Desktop final : public Desktop, public EventSource {
+  public:
+    explicit X11Desktop(std::unique_ptr<XConnection> connection);
+    ~X11Desktop() override;
+
+    void set_tray_icons(std::vector<TrayPixmap> icons) { tray_icons_ = std::move(icons); }
+    void set_menu_painter(MenuPainter painter) { menu_painter_ = std::move(painter); }
+    // SIGINT and SIGTERM end the program through the orderly exit, as the menu's Exit does.
+    void handle_termination_signals();
+
+    // Desktop
+    const Clock& clock() const override { return clock_; }
+    EventSource& events() override { return *this; }
+    void set_message_sink(WindowMessageSink* sink) override { sink_ = sink; }
+    std::optional<Point> cursor_position() override;
+    MouseButtons mouse_buttons() override;
+    std::uint32_t double_click_time_ms() override;
+    std::vector<DisplayInfo> enumerate_displays() override;
+    std::optional<DockWindowId> create_dock_window(WindowBounds bounds) override;
+    void destroy_dock_window(DockWindowId window) override;
+    void show_dock_window(DockWindowId window) override;
+    void hide_dock_window(DockWindowId window) override;
+    void raise_topmost(DockWindowId window) override;
+    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) override;
+    void set_cursor(CursorShape shape) override;
+    bool is_window_visible(WindowHandle window) override;
+    bool add_tray_icon(DockWindowId owner, std::string_view tip) override;
+    void set_tray_tip(DockWindowId owner, std::string_view tip) override;
+    void remove_tray_icon(DockWindowId owner) override;
+    std::int32_t track_popup_menu(DockWindowId owner, std::span<const MenuEntry> entries, Point at) override;
+    void post_message(DockWindowId window, const WindowMessage& message) override;
+
+    // EventSource
+    std::optional<std::int64_t> counter_frequency() override { return 1'000'000'000; }
+    std::int64_t counter_now() override;
+    bool create_timer() override;
+    bool arm_timer(std::chrono::nanoseconds delay) override;
+    void close_timer() override;
+    WakeReason wait() override;
+    DrainResult drain_messages() override;
+    void post_quit() override;
+    void sleep_for(std::chrono::milliseconds delay) override;
+    std::optional<CompositionTiming> composition_timing() override { return std::nullopt; }
+
+  private:
+    void dispatch(DockWindowId window, const WindowMessage& message);
+    void translate(const XEvent& event);
+    void tray_click(TrayClick click);
+    DockWindowId window_id_of(::Window w) const;
+    DockWindowId any_dock() const;
+    void wake();
+    void drain_wake_fd();
+    std::uint64_t now_ms() const;
+    std::vector<TrayMenuEntry> tray_menu_entries();
+
+    std::unique_ptr<XConnection> x_;
+    SteadyClock clock_;
+    Cursors cursors_;
+    WindowMessageSink* sink_ = nullptr;
+    std::map<DockWindowId, std::unique_ptr<DockWindow>> docks_;
+    DockWindowId next_id_ = 1;
+    CursorShape cursor_ = CursorShape::Arrow;
+    std::deque<std::pair<DockWindowId, WindowMessage>> posted_;
+    bool quit_requested_ = false;
+    int timer_fd_ = -1;
+    int wake_fd_ = -1;
+    int signal_fd_ = -1;
+
+    std::vector<TrayPixmap> tray_icons_;
+    std::unique_ptr<SniTray> sni_;
+    std::unique_ptr<XEmbedTray> xembed_;
+    DockWindowId tray_owner_ = kNoDockWindow;
+    std::string tray_tip_;
+    // The last menu shown through the tray, kept so a bus host can read it between our frames.
+    std::vector<MenuEntry> tray_menu_;
+    MenuPainter menu_painter_;
+    bool in_menu_ = false;
+    bool capturing_menu_ = false;
+};
+
+}  // namespace velora::platform::x11
