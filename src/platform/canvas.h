@@ -1,0 +1,125 @@
+// The drawing seam: the platform half of the renderer's primitives. A Canvas draws anti-aliased
+// shapes and text into one premultiplied Bitmap under a world scale, so callers work in layout
+// units and one unit becomes `scale` device pixels. The rules that decide what to draw (alpha-0
+// skips, radius clamping, pen widths of the named primitives) live in src/render; a Canvas only
+// draws exactly what it is told, and draws nothing when a platform object cannot be made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "platform/bitmap.h"
+
+namespace velora::platform {
+
+// 0xAARRGGBB, not premultiplied; the canvas premultiplies.
+using Color = std::uint32_t;
+
+inline constexpr std::uint8_t color_alpha(Color c) {
+    return static_cast<std::uint8_t>(c >> 24);
+}
+inline constexpr Color with_alpha(Color rgb, std::uint32_t alpha) {
+    return ((alpha & 0xFFU) << 24) | (rgb & 0x00FFFFFFU);
+}
+
+struct PointF {
+    float x = 0.0F;
+    float y = 0.0F;
+    friend bool operator==(const PointF&, const PointF&) = default;
+};
+
+struct RectF {
+    float x = 0.0F;
+    float y = 0.0F;
+    float width = 0.0F;
+    float height = 0.0F;
+    friend bool operator==(const RectF&, const RectF&) = default;
+};
+
+// A rounded-rectangle figure whose radius is already limited to half the shorter side. The canvas
+// traces it as four quarter arcs of diameter 2r in the order top-left (from 180 degrees), top-right
+// (270), bottom-right (0), bottom-left (90) and closes the figure; radius 0 is a plain rectangle.
+// Fill mode is winding.
+struct RoundRect {
+    RectF rect;
+    float radius = 0.0F;
+    friend bool operator==(const RoundRect&, const RoundRect&) = default;
+};
+
+enum class LineCap : std::uint8_t { Round = 0, Flat = 1 };
+
+enum class TextAlign : std::uint8_t { Near = 0, Center = 1, Far = 2 };
+
+// Text in a rectangle: pixel-unit size (layout units under the world scale), vertically centred,
+// trimmed with an ellipsis. Without wrap the text stays on one line; with wrap it breaks into
+// lines and only lines that fit whole in the rectangle are shown.
+struct TextStyle {
+    float size = 12.0F;
+    bool bold = false;
+    Color color = 0xFFFFFFFF;
+    TextAlign align = TextAlign::Near;
+    bool wrap = false;
+};
+
+// A fully transparent bitmap of the given size (negative sizes give an empty one).
+inline Bitmap blank_bitmap(int width, int height) {
+    Bitmap bmp;
+    bmp.width = width > 0 ? width : 0;
+    bmp.height = height > 0 ? height : 0;
+    bmp.pixels.assign(static_cast<std::size_t>(bmp.width) * static_cast<std::size_t>(bmp.height), 0U);
+    return bmp;
+}
+
+// Families tried in order; the platform's own sans-serif with CJK coverage comes after them.
+inline constexpr std::string_view kPrimaryFontFamily = "Microsoft YaHei UI";
+inline constexpr std::string_view kSecondaryFontFamily = "Segoe UI";
+
+class Canvas {
+  public:
+    virtual ~Canvas() = default;
+
+    virtual float scale() const = 0;
+
+    virtual void fill_round_rect(const RoundRect& shape, Color color) = 0;
+    // Linear gradient from `top` at y0 to `bottom` at y1 (x does not matter), repeating beyond.
+    virtual void fill_round_rect_vgradient(const RoundRect& shape, float y0, float y1, Color top,
+                                           Color bottom) = 0;
+    // Round caps and round join.
+    virtual void stroke_round_rect(const RoundRect& shape, Color color, float width) = 0;
+
+    virtual void fill_polygon(std::span<const PointF> points, Color color) = 0;
+    virtual void fill_ellipse(const RectF& bounds, Color color) = 0;
+
+    // Angles in degrees, clockwise on screen (y down), 0 along +x; round caps and join.
+    virtual void stroke_arc(PointF centre, float radius, float start_deg, float sweep_deg, Color color,
+                            float width) = 0;
+    // Round join always; caps as given.
+    virtual void stroke_line(PointF a, PointF b, Color color, float width, LineCap cap) = 0;
+    // Open polyline, round caps and join.
+    virtual void stroke_polyline(std::span<const PointF> points, Color color, float width) = 0;
+
+    // The whole image scaled into `dest` with high-quality filtering.
+    virtual void draw_image(const Bitmap& image, const RectF& dest) = 0;
+
+    virtual void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) = 0;
+
+    // Drawing after set_clip is limited to the rectangle until reset_clip.
+    virtual void set_clip(const RectF& rect) = 0;
+    virtual void reset_clip() = 0;
+
+    // Makes every drawn pixel visible in the target bitmap.
+    virtual void flush() = 0;
+};
+
+// Opens canvases over bitmaps. A backend that cannot draw into `target` returns nullptr; the
+// caller then leaves the frame undrawn.
+class CanvasFactory {
+  public:
+    virtual ~CanvasFactory() = default;
+    virtual std::unique_ptr<Canvas> open(Bitmap& target, float scale) noexcept = 0;
+};
+
+}  // namespace velora::platform
