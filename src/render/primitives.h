@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "layout/dock_layout.h"
 #include "platform/canvas.h"
 
 namespace velora {
@@ -22,21 +23,23 @@ void stroke_round_rect(platform::Canvas& canvas, float x, float y, float w, floa
 // Top colour at y, bottom colour at y + h, repeating beyond; runs whatever the alphas.
 void fill_round_rect_vgradient(platform::Canvas& canvas, float x, float y, float w, float h, float radius,
                                platform::Color top, platform::Color bottom);
-void fill_polygon(platform::Canvas& canvas, std::span<const platform::PointF> points, platform::Color color);
+// Three to eight points; further points are ignored.
+void fill_polygon(platform::Canvas& canvas, std::span<const PointF> points, platform::Color color);
 // Pen width 1.8.
 void stroke_arc(platform::Canvas& canvas, float cx, float cy, float radius, float start_deg, float sweep_deg,
                 platform::Color color);
 void stroke_line(platform::Canvas& canvas, float x1, float y1, float x2, float y2, platform::Color color,
                  float width);
-void stroke_polyline(platform::Canvas& canvas, std::span<const platform::PointF> points,
-                     platform::Color color, float width);
+// Up to eight points.
+void stroke_polyline(platform::Canvas& canvas, std::span<const PointF> points, platform::Color color,
+                     float width);
 // Separators and highlight lines: width 1, flat caps.
 void plain_line(platform::Canvas& canvas, float x1, float y1, float x2, float y2, platform::Color color);
 void fill_ellipse(platform::Canvas& canvas, float x, float y, float w, float h, platform::Color color);
 // Circle helper over fill_ellipse.
 void fill_circle(platform::Canvas& canvas, float cx, float cy, float radius, platform::Color color);
 
-void draw_text(platform::Canvas& canvas, std::string_view utf8, const platform::RectF& rect, float size,
-               bool bold, platform::Color color, platform::TextAlign align, bool wrap);
+void draw_text(platform::Canvas& canvas, std::string_view utf8, const RectF& rect, float size, bool bold,
+               platform::Color color, platform::TextAlign align, bool wrap);
 
 }  // namespace velora

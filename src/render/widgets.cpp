@@ -8,8 +8,6 @@
 namespace velora {
 
 using platform::Canvas;
-using platform::PointF;
-using platform::RectF;
 using platform::TextAlign;
 
 void draw_slider(Canvas& canvas, float x1, float x2, float y, float value, bool hovered, bool dimmed) {

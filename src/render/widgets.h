@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "layout/dock_layout.h"
 #include "platform/canvas.h"
 
 namespace velora {
@@ -13,20 +14,19 @@ namespace velora {
 void draw_slider(platform::Canvas& canvas, float x1, float x2, float y, float value, bool hovered,
                  bool dimmed);
 
-void draw_switch(platform::Canvas& canvas, const platform::RectF& rect, bool on, bool hovered);
+void draw_switch(platform::Canvas& canvas, const RectF& rect, bool on, bool hovered);
 
 // Shadowed, bordered background of panels, cards and the tooltip.
-void draw_card_frame(platform::Canvas& canvas, const platform::RectF& rect, float radius);
+void draw_card_frame(platform::Canvas& canvas, const RectF& rect, float radius);
 
 // `rect` includes the 8-unit margin around the visible card.
-void draw_tooltip_card(platform::Canvas& canvas, const platform::RectF& rect, std::string_view title,
+void draw_tooltip_card(platform::Canvas& canvas, const RectF& rect, std::string_view title,
                        std::optional<std::string_view> detail, bool is_toast);
 
 // Title, version line and the header separator of the About and User Guide pages; separator_y is
 // in window coordinates (page top plus the page's separator offset).
-void draw_page_header(platform::Canvas& canvas, const platform::RectF& page,
-                      const platform::RectF& title_rect, const platform::RectF& version_rect,
-                      float separator_y, std::string_view title);
+void draw_page_header(platform::Canvas& canvas, const RectF& page, const RectF& title_rect,
+                      const RectF& version_rect, float separator_y, std::string_view title);
 
 inline constexpr std::string_view kVersionLine = "Velora Media Control v1.1.1";
 

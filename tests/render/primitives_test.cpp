@@ -15,8 +15,6 @@ namespace {
 
 using platform::Bitmap;
 using platform::Canvas;
-using platform::PointF;
-using platform::RectF;
 using platform::TextAlign;
 using test::straight_at;
 
@@ -37,7 +35,7 @@ TEST_P(RoundRectPathTest, LimitsRadiusAndRejectsEmptyRects) {
     ASSERT_EQ(path.has_value(), c.present);
     if (path) {
         EXPECT_FLOAT_EQ(path->radius, c.expected_radius);
-        EXPECT_EQ(path->rect, (RectF{3.0F, 4.0F, c.w, c.h}));
+        EXPECT_EQ(path->rect, (platform::RectF{3.0F, 4.0F, c.w, c.h}));
     }
 }
 
