@@ -42,5 +42,11 @@ function(velora_test name)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} velora_test_support GTest::gtest_main GTest::gmock
                                              velora_warnings)
   target_compile_definitions(test_${name} PRIVATE VELORA_TEST_INPUTS="${ARG_DIR}/inputs")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  if(CMAKE_CROSSCOMPILING)
+    # Under the emulator (Wine) starting a process costs far more than a test: run each executable once.
+    add_test(NAME test_${name} COMMAND test_${name})
+    set_tests_properties(test_${name} PROPERTIES LABELS ${name})
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  endif()
 endfunction()
