@@ -5,6 +5,11 @@ if(MSVC)
   target_compile_options(velora_warnings INTERFACE /W4)
 else()
   target_compile_options(velora_warnings INTERFACE -Wall -Wextra -Wpedantic)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports std::optional<std::string> members as maybe-uninitialized after inlining at -O2
+    # (a known false positive in libstdc++ 12); the other -Wall checks stay errors.
+    target_compile_options(velora_warnings INTERFACE -Wno-maybe-uninitialized)
+  endif()
   if(VELORA_WERROR)
     target_compile_options(velora_warnings INTERFACE -Werror)
   endif()
