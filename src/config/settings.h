@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace velora {
 
 enum class IconOrder : std::uint8_t { Playback = 0, Name = 1, Color = 2 };
@@ -22,6 +24,7 @@ struct PlaceEntry {
     std::int32_t x = kCenterCoordinate;
     std::int32_t y = kCenterCoordinate;
     Placement placement = Placement::None;
+    friend bool operator==(const PlaceEntry&, const PlaceEntry&) = default;
 };
 
 inline constexpr std::uint8_t kDefaultOpacity = 92;
@@ -40,5 +43,42 @@ struct Settings {
 // Equal when opacity, screen filter, orientation, order and language match and the places match
 // pairwise with case-sensitive display keys.
 bool operator==(const Settings& a, const Settings& b);
+
+// --- file form (pure text logic) ---
+
+// Applies the lines of a settings text to `settings`, leniently: a line that is unknown, malformed
+// or out of range is skipped and the earlier value stands.
+void parse_settings(std::string_view text, Settings& settings);
+// The record a text gives when applied to the defaults.
+Settings parse_settings(std::string_view text);
+// The whole file: a fixed template, one line feed after every line.
+std::string settings_text(const Settings& settings);
+
+// Replaces the entry whose key equals `display_key` under ASCII case folding (keeping its key text
+// and position), or appends a new one.
+void upsert_place(std::vector<PlaceEntry>& places, std::string_view display_key, std::int32_t x,
+                  std::int32_t y, Placement placement);
+// "center" in any ASCII case, or a decimal i32 with an optional sign; surrounding white space is
+// ignored.
+std::optional<std::int32_t> parse_coordinate(std::string_view text);
+std::string format_coordinate(std::int32_t value);
+
+// --- where the file lives and how it is read and written ---
+
+inline constexpr std::string_view kSettingsFolderName = "VeloraMediaControl";
+inline constexpr std::string_view kLegacySettingsFolderName = "Sonaret";
+inline constexpr std::string_view kSettingsFileName = "config.ini";
+inline constexpr std::string_view kSettingsTemporaryFileName = "config.ini.tmp";
+
+// The per-user base folder: LOCALAPPDATA, else APPDATA; on a POSIX-shaped system (separator '/')
+// then $XDG_CONFIG_HOME, else $HOME/.config. An empty variable counts as unset.
+std::optional<std::string> settings_base_folder(const platform::System& system);
+// <base>/VeloraMediaControl/config.ini, or none without a base folder.
+std::optional<std::string> config_path(const platform::System& system);
+// Reads config.ini, else the legacy Sonaret/config.ini (only ever read), else the defaults.
+Settings load_settings(const platform::System& system);
+// Writes config.ini.tmp to the disk, then atomically puts it in place of config.ini: a crash at any
+// moment leaves the old or the new file whole. Without a base folder nothing is written.
+platform::IoResult save_settings(platform::System& system, const Settings& settings);
 
 }  // namespace velora
