@@ -1,0 +1,85 @@
+// The one record the UI thread owns: every dock, the shown media items, the settings and the link
+// to the monitor thread hang from it. Nothing in it is locked; only the UI thread touches it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "config/settings.h"
+#include "layout/dock.h"
+#include "layout/dock_tiles.h"
+#include "media/media_item.h"
+#include "media/monitor_thread.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/dock_window.h"
+
+namespace velora {
+
+struct AppState;
+
+// A volume or mute value set from the dock and not yet confirmed by a snapshot.
+struct AudioOverride {
+    float volume = 0.0F;
+    bool muted = false;
+    platform::Instant set_at{};
+    friend bool operator==(const AudioOverride&, const AudioOverride&) = default;
+};
+
+// What the UI needs from the other modules, as values start-up wires and tests replace.
+struct AppServices {
+    // Starts a monitor thread and returns the UI's ends of its channels. A thread that cannot start
+    // gives a link whose snapshot end reports disconnection.
+    std::function<MonitorLink()> start_monitor;
+    // Writes the settings file; its errors are not the UI's concern (the copy is updated anyway).
+    std::function<void(const Settings&)> save_settings;
+    // Whether the sign-in entry currently names this program.
+    std::function<bool()> launch_at_sign_in_enabled;
+    // Lays out, draws and shows one dock, and clears its dirty flag.
+    std::function<void(AppState&, std::size_t)> present_dock;
+    // Icon hue for the colour order; empty means every item sorts by its fallback hue.
+    IconHueLookup icon_hue;
+};
+
+struct AppState {
+    AppState(platform::Desktop& desktop, AppServices services);
+
+    platform::Desktop& desktop;
+    AppServices services;
+
+    bool gdiplus_started = false;
+    std::uintptr_t gdiplus_token = 0;
+    std::optional<platform::DockWindowId> tray_window;
+    std::optional<MonitorLink> monitor_link;
+    MediaSnapshot items;
+    std::unordered_map<std::string, AudioOverride> audio_overrides;
+    bool vertical = false;
+    std::uint8_t idle_opacity = kDefaultOpacity;
+    std::vector<Dock> docks;
+    Settings settings;
+    Settings saved_settings;
+    std::optional<std::string> autostart_error;
+    bool autostart_enabled = false;
+    std::optional<platform::Instant> tray_click_at;
+    bool swallow_tray_click = false;
+    std::uint64_t frame_count = 0;
+    bool docks_hidden = false;
+    bool left_was_down = false;
+    bool right_was_down = false;
+    bool displays_dirty = true;
+    bool quitting = false;
+};
+
+// Takes the settings as loaded: `saved_settings` is the same record, `vertical` and `idle_opacity`
+// follow it (the opacity clamped to 30..100 once more).
+void adopt_settings(AppState& state, Settings settings);
+
+// The UI thread's state, from the end of start-up until shutdown begins; null otherwise. The window
+// message handling reaches the state only through it, since the platform calls it without one.
+inline thread_local AppState* APP_STATE_CELL = nullptr;
+
+}  // namespace velora

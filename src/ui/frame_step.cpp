@@ -1,0 +1,219 @@
+#include "ui/frame_step.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "layout/animation.h"
+#include "layout/dock_layout.h"
+#include "ui/dock_sync.h"
+#include "ui/monitor_calls.h"
+#include "ui/pointer_input.h"
+#include "ui/snapshot_intake.h"
+#include "ui/tray_icon.h"
+#include "ui/visibility.h"
+#include "ui/window_messages.h"
+
+namespace velora {
+
+namespace {
+
+void mark_all_dirty(AppState& state) {
+    for (Dock& dock : state.docks) {
+        dock.dirty = true;
+    }
+}
+
+void check_tray_click(AppState& state) {
+    if (!state.tray_click_at.has_value()) {
+        return;
+    }
+    const platform::Instant now = state.desktop.clock().now();
+    const auto wait = tray_single_click_wait(state.desktop.double_click_time_ms());
+    // A clock that reads earlier than the click has not waited at all.
+    if (now < *state.tray_click_at || now - *state.tray_click_at < wait) {
+        return;
+    }
+    state.tray_click_at.reset();
+    if (state.docks_hidden) {
+        show_docks(state);
+    }
+}
+
+void take_snapshots(AppState& state) {
+    if (!state.monitor_link.has_value()) {
+        return;
+    }
+    SnapshotIntake intake = drain_snapshots(*state.monitor_link);
+    if (intake.last.has_value() &&
+        apply_snapshot(state, std::move(*intake.last), state.desktop.clock().now())) {
+        mark_all_dirty(state);
+    }
+    if (intake.disconnected && !state.quitting) {
+        // The monitor thread ended: the old ends go, a fresh thread takes over.
+        state.monitor_link.reset();
+        if (state.services.start_monitor) {
+            state.monitor_link.emplace(state.services.start_monitor());
+        }
+        mark_all_dirty(state);
+    }
+}
+
+// The layout the dock is drawn with: placed, tooltip added, and the window rectangle and a free
+// dock's anchor taken from it.
+DockLayout lay_out(AppState& state, Dock& dock, platform::Instant now) {
+    DockLayout layout = place_dock(dock, dock.panel, state.vertical);
+    layout_tooltip(dock, layout, state.settings.language, now);
+    if (dock.placement == Placement::None) {
+        dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
+    }
+    const WindowRect rect = dock_window_rect(layout, dock.scale);
+    if (rect != dock.window_rect) {
+        dock.window_rect = rect;
+        dock.dirty = true;
+    }
+    return layout;
+}
+
+bool has_tile(const Dock& dock, std::string_view key) {
+    return std::any_of(dock.tiles.begin(), dock.tiles.end(),
+                       [&](const MediaItem& t) { return t.key == key; });
+}
+
+// Phase 10 for one dock. True when it still has a pointer capture at its end.
+bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
+    Dock& dock = state.docks[index];
+    const platform::Instant now = frame.now;
+
+    const float dt = advance_dock_clock(dock, now);
+    expire_toast(dock, now);
+
+    {
+        const DockLayout placed = place_dock(dock, dock.panel, state.vertical);
+        advance_activity(dock, dock_is_active(dock, placed, frame.cursor.x, frame.cursor.y, now), dt, now);
+    }
+
+    if (dock.panel.is_tile_card() && !has_tile(dock, dock.panel.key)) {
+        dock.panel = DockPanel::none();
+        dock.panel_close_at.reset();
+        dock.switched_until.reset();
+        dock.pointer_capture = PointerCapture::none();
+        dock.dirty = true;
+    }
+    if (dock.switched_until.has_value() && (!dock.panel.is_tile_card() || *dock.switched_until <= now)) {
+        dock.switched_until.reset();
+        dock.dirty = true;
+    }
+    const std::uint64_t max_scroll =
+        dock.tiles.size() > kMaxVisibleTiles ? dock.tiles.size() - kMaxVisibleTiles : 0;
+    if (dock.scroll > max_scroll) {
+        dock.scroll = max_scroll;
+        dock.dirty = true;
+    }
+
+    DockLayout layout = lay_out(state, dock, now);
+    update_hover(dock, layout, frame);
+
+    bool menu_requested = false;
+    if (!dock.pointer_capture.active()) {
+        menu_requested = handle_presses(state, index, layout, frame);
+        update_card_close_timer(state.docks[index], layout, frame, menu_requested);
+    } else {
+        continue_capture(state, index, layout, frame);
+    }
+
+    // The actions may have changed the panel, the placement or the size.
+    Dock& after = state.docks[index];
+    layout = lay_out(state, after, now);
+    update_cursor_shape(state, after, layout, frame);
+
+    advance_tile_levels(after, dt);
+
+    if (menu_requested) {
+        show_context_menu(state, after.window, true);
+        // The menu's modal loop may have ended the program and taken the docks away.
+        if (index >= state.docks.size()) {
+            return false;
+        }
+    }
+    return state.docks[index].pointer_capture.active();
+}
+
+void autosave(AppState& state, bool capture_held) {
+    if (state.settings == state.saved_settings || capture_held) {
+        return;
+    }
+    if (state.services.save_settings) {
+        state.services.save_settings(state.settings);
+    }
+    state.saved_settings = state.settings;
+}
+
+}  // namespace
+
+std::chrono::milliseconds tray_single_click_wait(std::uint32_t double_click_ms) {
+    return std::chrono::milliseconds(std::clamp<std::uint32_t>(double_click_ms, 300, 1200));
+}
+
+void frame_step(AppState& state) {
+    if (state.quitting) {
+        return;
+    }
+    ++state.frame_count;
+    platform::Desktop& desktop = state.desktop;
+    const platform::Point cursor = read_cursor(desktop);
+
+    check_tray_click(state);
+    take_snapshots(state);
+    rebuild_tiles(state, cursor);
+
+    if (state.displays_dirty || state.frame_count % kDisplaySurveyInterval == 0) {
+        state.displays_dirty = false;
+        sync_docks(state);
+        if (state.quitting) {
+            return;
+        }
+    }
+
+    const ButtonEdges buttons = poll_buttons(state);
+    const platform::Instant now = desktop.clock().now();
+    bool capture_held = false;
+
+    if (!state.docks_hidden) {
+        const bool vertical_before = state.vertical;
+        const std::optional<Language> language_before = state.settings.language;
+        const PointerFrame frame{cursor, buttons, now};
+        for (std::size_t i = 0; i < state.docks.size(); ++i) {
+            capture_held = step_dock(state, i, frame) || capture_held;
+            if (state.quitting) {
+                break;
+            }
+        }
+        if (state.vertical != vertical_before) {
+            mark_all_dirty(state);
+        }
+        if (state.settings.language != language_before) {
+            mark_all_dirty(state);
+            set_tray_tip(state, state.settings.language);
+        }
+
+        if (!state.quitting) {
+            rebuild_tiles(state, cursor);
+            if (state.frame_count % kTopmostInterval == 0) {
+                for (const Dock& dock : state.docks) {
+                    desktop.raise_topmost(dock.window);
+                }
+            }
+            for (std::size_t i = 0; i < state.docks.size(); ++i) {
+                if ((state.docks[i].dirty || state.docks[i].animating) && state.services.present_dock) {
+                    state.services.present_dock(state, i);
+                }
+            }
+        }
+    }
+
+    if (!state.quitting) {
+        autosave(state, capture_held);
+    }
+}
+
+}  // namespace velora
