@@ -45,7 +45,7 @@ class Receiver;
 
 template <typename T>
 class Sender {
-public:
+  public:
     Sender() = default;
     Sender(const Sender& other) : shared_(other.shared_) { attach(); }
     Sender(Sender&& other) noexcept : shared_(std::move(other.shared_)) {}
@@ -95,11 +95,13 @@ public:
         shared_.reset();
     }
 
-private:
+  private:
     template <typename U>
     friend std::pair<Sender<U>, Receiver<U>> make_channel();
 
-    explicit Sender(std::shared_ptr<channel_detail::Shared<T>> shared) : shared_(std::move(shared)) { attach(); }
+    explicit Sender(std::shared_ptr<channel_detail::Shared<T>> shared) : shared_(std::move(shared)) {
+        attach();
+    }
     void attach() {
         if (shared_) {
             std::lock_guard lock(shared_->mutex);
@@ -112,7 +114,7 @@ private:
 
 template <typename T>
 class Receiver {
-public:
+  public:
     Receiver() = default;
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
@@ -159,7 +161,7 @@ public:
         shared_.reset();
     }
 
-private:
+  private:
     template <typename U>
     friend std::pair<Sender<U>, Receiver<U>> make_channel();
 

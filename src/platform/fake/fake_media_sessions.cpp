@@ -35,9 +35,9 @@ FakeMediaSession::FakeMediaSession(std::string id, MediaPlaybackStatus status, M
       info(MediaPlaybackInfo{status, type}),
       metadata(MediaMetadata{std::move(title), std::move(artist), std::string{}}) {}
 
-bool FakeMediaSession::answer(Duration timeout) {
+bool FakeMediaSession::answer(Duration timeout, bool hangs) {
     timeouts.push_back(timeout);
-    if (!hung) {
+    if (!hangs) {
         return true;
     }
     if (elapse) {
@@ -47,31 +47,31 @@ bool FakeMediaSession::answer(Duration timeout) {
 }
 
 std::optional<std::string> FakeMediaSession::source_app_user_model_id(Duration timeout) {
-    return answer(timeout) ? aumid : std::nullopt;
+    return answer(timeout, hung) ? aumid : std::nullopt;
 }
 
 std::optional<MediaPlaybackInfo> FakeMediaSession::playback_info(Duration timeout) {
-    return answer(timeout) ? info : std::nullopt;
+    return answer(timeout, hung) ? info : std::nullopt;
 }
 
 std::optional<MediaMetadata> FakeMediaSession::fetch_metadata(Duration timeout) {
     ++metadata_fetches;
-    return answer(timeout) ? metadata : std::nullopt;
+    return answer(timeout, hung || metadata_hung) ? metadata : std::nullopt;
 }
 
 std::optional<bool> FakeMediaSession::try_play(Duration timeout) {
     ++play_calls;
-    return answer(timeout) ? play_result : std::nullopt;
+    return answer(timeout, hung) ? play_result : std::nullopt;
 }
 
 std::optional<bool> FakeMediaSession::try_pause(Duration timeout) {
     ++pause_calls;
-    return answer(timeout) ? pause_result : std::nullopt;
+    return answer(timeout, hung) ? pause_result : std::nullopt;
 }
 
 std::optional<bool> FakeMediaSession::try_toggle_play_pause(Duration timeout) {
     ++toggle_calls;
-    return answer(timeout) ? toggle_result : std::nullopt;
+    return answer(timeout, hung) ? toggle_result : std::nullopt;
 }
 
 std::shared_ptr<FakeMediaSession> FakeMediaSessionSource::add(std::string id, MediaPlaybackStatus status,

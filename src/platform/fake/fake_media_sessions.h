@@ -25,6 +25,8 @@ class FakeMediaSession final : public MediaSession {
     std::optional<bool> pause_result = true;
     std::optional<bool> toggle_result = true;
     bool hung = false;
+    // Only the metadata fetch hangs; status reads and commands answer.
+    bool metadata_hung = false;
     ElapseHook elapse;
 
     int metadata_fetches = 0;
@@ -48,7 +50,7 @@ class FakeMediaSession final : public MediaSession {
 
   private:
     // True when the call may answer; false after spending the timeout of a hung session.
-    bool answer(Duration timeout);
+    bool answer(Duration timeout, bool hangs);
 };
 
 class FakeMediaSessionSource final : public MediaSessionSource {

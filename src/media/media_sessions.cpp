@@ -1,0 +1,85 @@
+#include "media/media_sessions.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "text/case.h"
+#include "text/classes.h"
+
+namespace velora {
+namespace {
+
+std::string trimmed(const std::optional<std::string>& text) {
+    return text ? std::string(trim(*text)) : std::string{};
+}
+
+MetadataEntry fetch_metadata(platform::MediaSession& session, const platform::Clock& clock) {
+    MetadataEntry entry;
+    if (auto metadata = session.fetch_metadata(kMetadataTimeout)) {
+        entry.title = trimmed(metadata->title);
+        entry.artist = trimmed(metadata->artist);
+        if (entry.artist.empty()) {
+            entry.artist = trimmed(metadata->album_artist);
+        }
+    }
+    entry.fetched_at = clock.now();
+    return entry;
+}
+
+}  // namespace
+
+std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& source,
+                                               MediaSessionMemory& memory, const platform::Clock& clock) {
+    std::vector<SessionRecord> records;
+    if (!memory.session_manager) {
+        memory.session_manager = source.request_manager(kManagerRequestTimeout);
+        if (!memory.session_manager) {
+            return records;
+        }
+    }
+    auto sessions = memory.session_manager->sessions(kSessionListTimeout);
+    if (!sessions) {
+        memory.session_manager.reset();
+        return records;
+    }
+
+    std::unordered_set<std::string> seen;
+    for (const auto& session : *sessions) {
+        if (!session) {
+            continue;
+        }
+        auto id = session->source_app_user_model_id(kSessionReadTimeout);
+        if (!id || trim(*id).empty()) {
+            continue;
+        }
+        auto info = session->playback_info(kSessionReadTimeout);
+        if (!info || (info->status != platform::MediaPlaybackStatus::Playing &&
+                      info->status != platform::MediaPlaybackStatus::Paused)) {
+            continue;
+        }
+        std::string cache_key = to_lower(*id);
+        seen.insert(cache_key);
+
+        auto cached = memory.metadata_cache.find(cache_key);
+        if (cached == memory.metadata_cache.end() ||
+            clock.now() - cached->second.fetched_at >= kMetadataMaxAge) {
+            MetadataEntry fresh = fetch_metadata(*session, clock);
+            cached = memory.metadata_cache.insert_or_assign(cache_key, std::move(fresh)).first;
+        }
+
+        SessionRecord record;
+        record.aumid = std::move(*id);
+        record.title = cached->second.title;
+        record.artist = cached->second.artist;
+        record.session = session;
+        record.playing = info->status == platform::MediaPlaybackStatus::Playing;
+        record.video = info->type == platform::MediaPlaybackType::Video;
+        records.push_back(std::move(record));
+    }
+
+    std::erase_if(memory.metadata_cache, [&seen](const auto& entry) { return !seen.contains(entry.first); });
+    std::stable_partition(records.begin(), records.end(), [](const SessionRecord& r) { return r.playing; });
+    return records;
+}
+
+}  // namespace velora

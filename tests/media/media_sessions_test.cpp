@@ -1,0 +1,229 @@
+#include "media/media_sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_media_sessions.h"
+
+namespace velora {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::MediaMetadata;
+using platform::MediaPlaybackInfo;
+using platform::MediaPlaybackStatus;
+using platform::MediaPlaybackType;
+using platform::fake::FakeClock;
+using platform::fake::FakeMediaSession;
+using platform::fake::FakeMediaSessionSource;
+
+class SessionStep : public ::testing::Test {
+  protected:
+    SessionStep() {
+        source.elapse = [this](platform::Duration d) { clock.advance(d); };
+    }
+    std::vector<SessionRecord> step() { return read_media_sessions(source, memory, clock); }
+
+    FakeClock clock;
+    FakeMediaSessionSource source;
+    MediaSessionMemory memory;
+};
+
+struct FilterCase {
+    const char* name;
+    std::optional<std::string> id;
+    std::optional<MediaPlaybackInfo> info;
+    bool kept;
+    bool video = false;
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SessionFilter : public SessionStep, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(SessionFilter, KeepsOnlyPlayingOrPausedSessionsWithAnId) {
+    auto session = source.add("x", MediaPlaybackStatus::Playing);
+    session->aumid = GetParam().id;
+    session->info = GetParam().info;
+    auto records = step();
+    ASSERT_EQ(records.size(), GetParam().kept ? 1U : 0U);
+    if (GetParam().kept) {
+        EXPECT_EQ(records[0].aumid, *GetParam().id);  // untrimmed, case kept
+        EXPECT_EQ(records[0].playing, GetParam().info->status == MediaPlaybackStatus::Playing);
+        EXPECT_EQ(records[0].video, GetParam().video);
+        EXPECT_EQ(records[0].session, session);
+    }
+}
+
+using S = MediaPlaybackStatus;
+using T = MediaPlaybackType;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionFilter,
+    ::testing::Values(
+        FilterCase{"playing_music", " Chrome ", MediaPlaybackInfo{S::Playing, T::Music}, true},
+        FilterCase{"paused_video", "Chrome", MediaPlaybackInfo{S::Paused, T::Video}, true, true},
+        FilterCase{"playing_video", "Chrome", MediaPlaybackInfo{S::Playing, T::Video}, true, true},
+        FilterCase{"type_unreadable", "Chrome", MediaPlaybackInfo{S::Playing, std::nullopt}, true},
+        FilterCase{"stopped", "Chrome", MediaPlaybackInfo{S::Stopped, T::Music}, false},
+        FilterCase{"changing", "Chrome", MediaPlaybackInfo{S::Changing, T::Music}, false},
+        FilterCase{"opened", "Chrome", MediaPlaybackInfo{S::Opened, T::Music}, false},
+        FilterCase{"closed", "Chrome", MediaPlaybackInfo{S::Closed, T::Music}, false},
+        FilterCase{"status_unreadable", "Chrome", std::nullopt, false},
+        FilterCase{"blank_id", " \t\u3000", MediaPlaybackInfo{S::Playing, T::Music}, false},
+        FilterCase{"empty_id", "", MediaPlaybackInfo{S::Playing, T::Music}, false},
+        FilterCase{"id_unreadable", std::nullopt, MediaPlaybackInfo{S::Playing, T::Music}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MetadataCase {
+    const char* name;
+    std::optional<MediaMetadata> metadata;
+    std::string title;
+    std::string artist;
+    friend void PrintTo(const MetadataCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SessionMetadata : public SessionStep, public ::testing::WithParamInterface<MetadataCase> {};
+
+TEST_P(SessionMetadata, TrimsAndFallsBackToTheAlbumArtist) {
+    source.add("Spotify.exe", S::Playing)->metadata = GetParam().metadata;
+    auto records = step();
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].title, GetParam().title);
+    EXPECT_EQ(records[0].artist, GetParam().artist);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionMetadata,
+    ::testing::Values(
+        MetadataCase{"trimmed", MediaMetadata{"  Song \n", " Artist ", "Album Artist"}, "Song", "Artist"},
+        MetadataCase{"album_artist_fallback", MediaMetadata{"Song", "", " Band "}, "Song", "Band"},
+        MetadataCase{"blank_artist_falls_back", MediaMetadata{"Song", "   ", "Band"}, "Song", "Band"},
+        MetadataCase{"title_unreadable_keeps_artist", MediaMetadata{std::nullopt, "Artist", ""}, "",
+                     "Artist"},
+        MetadataCase{"artist_unreadable_uses_album_artist", MediaMetadata{"Song", std::nullopt, "Band"},
+                     "Song", "Band"},
+        MetadataCase{"fetch_failed", std::nullopt, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CacheCase {
+    platform::Duration later;
+    bool fetched_again;
+};
+
+class MetadataCacheAge : public SessionStep, public ::testing::WithParamInterface<CacheCase> {};
+
+TEST_P(MetadataCacheAge, ReusesMetadataYoungerThanTheLimit) {
+    auto session = source.add("App", S::Playing, T::Music, "Old");
+    step();
+    session->metadata->title = "New";
+    clock.advance(GetParam().later);
+    auto records = step();
+    EXPECT_EQ(session->metadata_fetches, GetParam().fetched_again ? 2 : 1);
+    EXPECT_EQ(records.at(0).title, GetParam().fetched_again ? "New" : "Old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, MetadataCacheAge,
+                         ::testing::Values(CacheCase{0ms, false}, CacheCase{2100ms, false},
+                                           CacheCase{2199ms, false}, CacheCase{2200ms, true},
+                                           CacheCase{5000ms, true}));
+
+TEST_F(SessionStep, CacheIsSharedByIdInAnyCaseAndDroppedWhenTheIdIsGone) {
+    auto a = source.add("Chrome", S::Playing, T::Music, "A");
+    auto b = source.add("CHROME", S::Paused, T::Music, "B");
+    step();
+    EXPECT_EQ(a->metadata_fetches + b->metadata_fetches, 1);
+    ASSERT_EQ(memory.metadata_cache.count("chrome"), 1U);
+
+    source.sessions.clear();
+    step();
+    EXPECT_TRUE(memory.metadata_cache.empty());
+
+    source.sessions.push_back(a);
+    clock.advance(100ms);
+    step();
+    EXPECT_EQ(a->metadata_fetches, 2);  // fresh, although the old entry would still be young
+}
+
+TEST_F(SessionStep, StoppedSessionDoesNotKeepTheCacheEntry) {
+    auto a = source.add("App", S::Playing);
+    step();
+    a->info->status = S::Stopped;
+    step();
+    EXPECT_TRUE(memory.metadata_cache.empty());
+}
+
+TEST_F(SessionStep, PlayingRecordsComeFirstInListedOrder) {
+    source.add("p1", S::Paused);
+    source.add("x1", S::Playing);
+    source.add("p2", S::Paused);
+    source.add("x2", S::Playing);
+    std::vector<std::string> ids;
+    for (const auto& r : step()) {
+        ids.push_back(r.aumid);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"x1", "x2", "p1", "p2"}));
+}
+
+TEST_F(SessionStep, ManagerIsRequestedOnceAndAgainAfterAFailedListing) {
+    source.add("App", S::Playing);
+    EXPECT_EQ(step().size(), 1U);
+    EXPECT_EQ(step().size(), 1U);
+    EXPECT_EQ(source.manager_requests, 1);
+
+    source.listing_failures = 1;
+    EXPECT_TRUE(step().empty());
+    EXPECT_EQ(memory.session_manager, nullptr);
+    EXPECT_EQ(step().size(), 1U);
+    EXPECT_EQ(source.manager_requests, 2);
+}
+
+TEST_F(SessionStep, UnavailableManagerGivesNoSessionsAndIsAskedForEachPoll) {
+    source.add("App", S::Playing);
+    source.manager_available = false;
+    EXPECT_TRUE(step().empty());
+    EXPECT_TRUE(step().empty());
+    EXPECT_EQ(source.manager_requests, 2);
+    source.manager_available = true;
+    EXPECT_EQ(step().size(), 1U);
+}
+
+TEST_F(SessionStep, HungManagerRequestCostsItsBoundOnly) {
+    source.manager_hung = true;
+    const auto start = clock.now();
+    EXPECT_TRUE(step().empty());
+    EXPECT_EQ(clock.now() - start, kManagerRequestTimeout);
+}
+
+TEST_F(SessionStep, HungSessionIsSkippedWithinItsBoundAndOthersStillCount) {
+    auto hung = source.add("Hung", S::Playing);
+    hung->hung = true;
+    source.add("Fine", S::Playing);
+    const auto start = clock.now();
+    auto records = step();
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].aumid, "Fine");
+    EXPECT_LE(clock.now() - start, kSessionReadTimeout);
+    for (auto t : hung->timeouts) {
+        EXPECT_LE(t, kSessionReadTimeout);
+    }
+}
+
+TEST_F(SessionStep, HungMetadataIsBoundedAndCachedLikeAFailure) {
+    auto session = source.add("Slow", S::Playing, T::Music, "Title");
+    session->metadata_hung = true;
+    const auto start = clock.now();
+    auto records = step();
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].title, "");
+    EXPECT_EQ(clock.now() - start, kMetadataTimeout);
+
+    clock.advance(900ms);
+    step();
+    EXPECT_EQ(session->metadata_fetches, 1);  // the failure is kept for the cache period
+}
+
+}  // namespace
+}  // namespace velora
