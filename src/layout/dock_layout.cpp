@@ -1,0 +1,273 @@
+#include "layout/dock_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/panel_blocks.h"
+#include "layout/pixels.h"
+
+namespace velora {
+namespace {
+
+// lo when the range is empty.
+float clamp_low(float v, float lo, float hi) {
+    if (hi < lo) {
+        return lo;
+    }
+    return std::min(std::max(v, lo), hi);
+}
+
+PageKind page_kind_of(DockPanelKind kind) {
+    switch (kind) {
+        case DockPanelKind::LanguagePage:
+            return PageKind::Language;
+        case DockPanelKind::AboutPage:
+            return PageKind::About;
+        case DockPanelKind::UserGuidePage:
+            return PageKind::UserGuide;
+        default:
+            return PageKind::None;
+    }
+}
+
+// Index of the card's tile when it is among the visible ones.
+std::optional<std::uint64_t> visible_card_tile(std::span<const MediaItem> tiles, const DockPanel& panel,
+                                               std::uint64_t first, std::uint64_t n) {
+    for (std::uint64_t i = 0; i < tiles.size(); ++i) {
+        if (tiles[i].key == panel.key) {
+            if (i >= first && i < first + n) {
+                return i;
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void attach_panel(DockLayout& layout, DockPanelKind kind, PointF origin, const RectF* card_tile) {
+    if (kind == DockPanelKind::TileCard) {
+        layout.card = card_block_at(origin);
+        layout.card.tile_present = card_tile != nullptr;
+        if (card_tile != nullptr) {
+            layout.card.tile = *card_tile;
+        }
+    } else if (kind == DockPanelKind::Settings) {
+        layout.settings = settings_block_at(origin);
+    } else {
+        layout.page_kind = page_kind_of(kind);
+        layout.page = page_block_at(layout.page_kind, origin);
+    }
+}
+
+}  // namespace
+
+SizeF panel_size(DockPanelKind kind) {
+    switch (kind) {
+        case DockPanelKind::TileCard:
+            return kTileCardSize;
+        case DockPanelKind::Settings:
+            return kSettingsPanelSize;
+        case DockPanelKind::LanguagePage:
+            return kLanguagePageSize;
+        case DockPanelKind::AboutPage:
+            return kAboutPageSize;
+        case DockPanelKind::UserGuidePage:
+            return kUserGuidePageSize;
+        case DockPanelKind::None:
+            break;
+    }
+    return {};
+}
+
+DockMetrics dock_metrics(float expand) {
+    DockMetrics m;
+    m.tile = 28.0F + 16.0F * expand;
+    m.gap = 4.0F + 4.0F * expand;
+    m.padding = 7.0F + 5.0F * expand;
+    m.thickness = m.tile + 2.0F * m.padding;
+    return m;
+}
+
+float dock_expand(const Dock& dock) {
+    if (dock.placement == Placement::None) {
+        return 1.0F;
+    }
+    return std::clamp(dock.activity, 0.0F, 1.0F);
+}
+
+bool dock_is_vertical(const Dock& dock, bool vertical_setting) {
+    return vertical_setting || dock.placement == Placement::Left || dock.placement == Placement::Right;
+}
+
+std::uint64_t first_visible_tile(std::size_t tile_count, std::uint64_t first_request) {
+    const std::uint64_t last_start = tile_count > kMaxVisibleTiles ? tile_count - kMaxVisibleTiles : 0;
+    return std::min(first_request, last_start);
+}
+
+DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_request, const DockPanel& panel,
+                       float expand, Side side, bool vertical) {
+    const DockMetrics m = dock_metrics(expand);
+    const std::uint64_t n = std::min<std::uint64_t>(tiles.size(), kMaxVisibleTiles);
+    const std::uint64_t first = first_visible_tile(tiles.size(), first_request);
+    const auto nf = static_cast<float>(n);
+    float length = 0.0F;
+    if (n > 0) {
+        length = nf * m.tile + (nf - 1.0F) * m.gap + 2.0F * m.padding;
+    } else if (vertical) {
+        length = 64.0F + 26.0F * expand + 2.0F * m.padding;
+    } else {
+        length = 108.0F + 24.0F * expand + 2.0F * m.padding;
+    }
+
+    std::optional<std::uint64_t> card_tile;
+    bool attached = false;
+    if (panel.is_tile_card()) {
+        card_tile = visible_card_tile(tiles, panel, first, n);
+        attached = card_tile.has_value();
+    } else {
+        attached = !panel.is_none();
+    }
+    const SizeF ps = attached ? panel_size(panel.kind) : SizeF{};
+
+    DockLayout layout;
+    layout.vertical = vertical;
+    layout.attached = attached;
+    PointF panel_origin;
+    if (!vertical) {
+        const float content = attached ? std::max(ps.width, length) : length;
+        const float body_x = (content - length) / 2.0F + 8.0F;
+        float body_y = 8.0F;
+        layout.window_size = {content + 16.0F, m.thickness + 16.0F};
+        if (attached && side == Side::Below) {
+            panel_origin.y = m.thickness + 16.0F;
+            layout.window_size.height = m.thickness + 24.0F + ps.height;
+        } else if (attached) {
+            panel_origin.y = 8.0F;
+            body_y = ps.height + 16.0F;
+            layout.window_size.height = ps.height + m.thickness + 24.0F;
+        }
+        layout.body = {body_x, body_y, length, m.thickness};
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const float fi = static_cast<float>(i);
+            layout.slots.push_back(
+                {body_x + m.padding + fi * (m.tile + m.gap), body_y + m.padding, m.tile, m.tile, first + i});
+        }
+        if (attached && card_tile) {
+            const TileSlot& slot = layout.slots[*card_tile - first];
+            panel_origin.x = clamp_low(slot.x + slot.width / 2.0F - 125.0F, 8.0F, content + 8.0F - 250.0F);
+        } else if (attached) {
+            panel_origin.x = clamp_low(body_x + length - ps.width, 8.0F, content + 8.0F - ps.width);
+        }
+        layout.empty_text = {body_x + m.padding, body_y, length - 2.0F * m.padding, m.thickness};
+    } else {
+        const float content = attached ? std::max(ps.height, length) : length;
+        float body_x = 8.0F;
+        layout.window_size = {m.thickness + 16.0F, content + 16.0F};
+        if (attached) {
+            layout.window_size.width = m.thickness + ps.width + 24.0F;
+            if (side == Side::Left) {
+                panel_origin.x = 8.0F;
+                body_x = ps.width + 16.0F;
+            } else {
+                panel_origin.x = m.thickness + 16.0F;
+            }
+        }
+        layout.body = {body_x, 8.0F, m.thickness, length};
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const float fi = static_cast<float>(i);
+            layout.slots.push_back(
+                {body_x + m.padding, 8.0F + m.padding + fi * (m.tile + m.gap), m.tile, m.tile, first + i});
+        }
+        if (attached && card_tile) {
+            const TileSlot& slot = layout.slots[*card_tile - first];
+            panel_origin.y = clamp_low(slot.y + slot.height / 2.0F - 48.0F, 8.0F, content + 8.0F - 96.0F);
+        } else if (attached) {
+            panel_origin.y =
+                clamp_low(length / 2.0F + 8.0F - ps.height / 2.0F, 8.0F, content + 8.0F - ps.height);
+        }
+        layout.empty_text = {body_x + 4.0F, 8.0F + m.padding, m.thickness - 8.0F, length - 2.0F * m.padding};
+    }
+    const RectF& b = layout.body;
+    layout.clip = {b.x + 1.0F, b.y + 1.0F, std::max(b.width - 2.0F, 0.0F), std::max(b.height - 2.0F, 0.0F)};
+    if (attached) {
+        RectF tile_rect;
+        if (card_tile) {
+            tile_rect = layout.slots[*card_tile - first].rect();
+        }
+        attach_panel(layout, panel.kind, panel_origin, card_tile ? &tile_rect : nullptr);
+    }
+    return layout;
+}
+
+DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_setting) {
+    const bool vertical = dock_is_vertical(dock, vertical_setting);
+    const float expand = dock_expand(dock);
+    const float scale = dock.scale;
+
+    // The body size that positions the dock is always the one without a panel, so opening a
+    // panel never moves the body.
+    const DockLayout bare = layout_dock(dock.tiles, dock.scroll, DockPanel::none(), expand,
+                                        vertical ? Side::Right : Side::Above, vertical);
+    const std::int32_t bw = pixels::round_size_px(bare.body.width, scale);
+    const std::int32_t bh = pixels::round_size_px(bare.body.height, scale);
+
+    const auto& wa = dock.display.work_area;
+    const std::int64_t l = wa.left;
+    const std::int64_t t = wa.top;
+    const std::int64_t r = wa.right;
+    const std::int64_t b = wa.bottom;
+    const std::int64_t max_x = std::max(l, r - bw);
+    const std::int64_t max_y = std::max(t, b - bh);
+    const std::int64_t cx = l + (std::max<std::int64_t>(r - l, 1) - bw) / 2;
+    const std::int64_t cy = t + (std::max<std::int64_t>(b - t, 1) - bh) / 2;
+    const std::int64_t ax = dock.anchor.x == kCenterCoordinate ? cx : dock.anchor.x;
+    const std::int64_t ay = dock.anchor.y == kCenterCoordinate ? cy : dock.anchor.y;
+    std::int64_t x = std::clamp(ax, l, max_x);
+    std::int64_t y = std::clamp(ay, t, max_y);
+    switch (dock.placement) {
+        case Placement::Left:
+            x = l;
+            break;
+        case Placement::Right:
+            x = r - bw;
+            break;
+        case Placement::Top:
+            y = t;
+            break;
+        case Placement::Bottom:
+            y = b - bh;
+            break;
+        case Placement::None:
+            break;
+    }
+
+    Side side = Side::Above;
+    if (vertical) {
+        side = x + bw / 2 > l + std::max<std::int64_t>(r - l, 1) / 2 ? Side::Left : Side::Right;
+    }
+    DockLayout layout = layout_dock(dock.tiles, dock.scroll, panel, expand, side, vertical);
+    if (!vertical && layout.attached) {
+        const float ph = panel_size(panel.kind).height;
+        if (y - pixels::ceil_px(ph + 8.0F, scale) < t) {
+            layout = layout_dock(dock.tiles, dock.scroll, panel, expand, Side::Below, vertical);
+        }
+    }
+    layout.body_pixel_width = bw;
+    layout.body_pixel_height = bh;
+    layout.body_screen_x = pixels::saturate(static_cast<double>(x));
+    layout.body_screen_y = pixels::saturate(static_cast<double>(y));
+    return layout;
+}
+
+WindowRect dock_window_rect(const DockLayout& layout, float scale) {
+    WindowRect w;
+    w.x =
+        pixels::saturate(static_cast<double>(layout.body_screen_x) - pixels::round_px(layout.body.x, scale));
+    w.y =
+        pixels::saturate(static_cast<double>(layout.body_screen_y) - pixels::round_px(layout.body.y, scale));
+    w.width = pixels::ceil_size_px(layout.window_size.width, scale);
+    w.height = pixels::ceil_size_px(layout.window_size.height, scale);
+    return w;
+}
+
+}  // namespace velora
