@@ -1,0 +1,223 @@
+#include "media/activation.h"
+
+#include <utility>
+#include <vector>
+
+#include "media/title_matching.h"
+#include "media/window_survey.h"
+#include "platform/thread.h"
+#include "text/case.h"
+
+namespace velora {
+namespace {
+
+// Joins the thread's apartment for the whole activation; left only when it was joined.
+class ApartmentScope {
+  public:
+    explicit ApartmentScope(platform::Automation& automation)
+        : automation_(automation), joined_(automation.begin_thread()) {}
+    ~ApartmentScope() {
+        if (joined_) {
+            automation_.end_thread();
+        }
+    }
+    ApartmentScope(const ApartmentScope&) = delete;
+    ApartmentScope& operator=(const ApartmentScope&) = delete;
+
+  private:
+    platform::Automation& automation_;
+    bool joined_;
+};
+
+struct FoundTab {
+    std::unique_ptr<platform::AutomationElement> element;
+    int level = 0;
+    WindowHandle window = 0;
+};
+
+std::vector<WindowHandle> tab_search_windows(const MediaItem& item, platform::WindowSource& windows) {
+    std::vector<WindowHandle> out;
+    if (!item.exe_path && !item.aumid) {
+        return out;
+    }
+    for (const WindowInfo& w : survey_windows(windows)) {
+        const bool belongs =
+            item.exe_path ? ascii_iequals(w.exe_path, *item.exe_path) : aumid_matches_window(*item.aumid, w);
+        if (belongs) {
+            out.push_back(w.window);
+        }
+    }
+    return out;
+}
+
+// A tab strip that a web page draws itself lies below a document element; its tabs are the page's,
+// not the browser's. The walk is bounded, and stops at the window's own element.
+bool inside_document(platform::AutomationWalker& walker, platform::AutomationElement& tab) {
+    platform::AutomationElement* current = &tab;
+    std::unique_ptr<platform::AutomationElement> parent;
+    for (int step = 0; step < tab_ancestor_steps; ++step) {
+        platform::ParentStep up = walker.parent(*current);
+        if (up.kind != platform::ParentStep::Kind::Element || !up.element) {
+            return false;
+        }
+        if (up.element->is_document()) {
+            return true;
+        }
+        parent = std::move(up.element);
+        current = parent.get();
+    }
+    return false;
+}
+
+// The window's tab of the highest level; among equals the first in the tree's order.
+std::optional<FoundTab> best_tab_in_window(platform::AutomationClient& client, WindowHandle w,
+                                           const MediaItem& item) {
+    std::unique_ptr<platform::AutomationWindow> window = client.window(w);
+    if (!window) {
+        return std::nullopt;
+    }
+    auto tabs = window->tab_items();
+    if (!tabs || tabs->empty()) {
+        return std::nullopt;
+    }
+    std::unique_ptr<platform::AutomationWalker> walker = window->walker();
+    std::optional<FoundTab> best;
+    for (auto& tab : *tabs) {
+        if (!tab) {
+            continue;
+        }
+        // A tab whose name cannot be read cannot show the media: it is passed over like level 0.
+        const std::optional<std::string> name = tab->name();
+        if (!name) {
+            continue;
+        }
+        const int level = tab_level(*name, item.title, item.artist);
+        if (level == 0) {
+            continue;
+        }
+        if (best && level <= best->level) {
+            continue;
+        }
+        if (walker && inside_document(*walker, *tab)) {
+            continue;
+        }
+        best = FoundTab{std::move(tab), level, w};
+    }
+    return best;
+}
+
+// Selects the tab that shows the media and raises its window; false when no tab was found.
+bool select_playing_tab(const MediaItem& item, platform::WindowSource& windows,
+                        platform::Automation& automation) {
+    const std::vector<WindowHandle> candidates = tab_search_windows(item, windows);
+    if (candidates.empty()) {
+        return false;
+    }
+    std::unique_ptr<platform::AutomationClient> client = automation.create_client();
+    if (!client) {
+        return false;
+    }
+    std::optional<FoundTab> best;
+    for (const WindowHandle w : candidates) {
+        std::optional<FoundTab> found = best_tab_in_window(*client, w, item);
+        if (found && (!best || found->level > best->level)) {
+            best = std::move(found);
+        }
+    }
+    if (!best) {
+        return false;
+    }
+    // A tab without a selection pattern cannot be selected; its window still comes forward.
+    best->element->select();
+    raise_window(best->window, windows);
+    return true;
+}
+
+bool still_shown(WindowHandle w, platform::WindowSource& windows) {
+    return windows.is_window(w) && windows.is_visible(w);
+}
+
+void raise_best_window(const MediaItem& item, platform::WindowSource& windows) {
+    if (item.window && still_shown(*item.window, windows)) {
+        raise_window(*item.window, windows);
+        return;
+    }
+    // The remembered window is gone (or there was none): look again. Sound without a session has
+    // no title to go by, so only the window ranking decides.
+    const bool has_title = item.state != PlaybackState::NonMedia;
+    const std::string_view title = has_title ? std::string_view(item.title) : std::string_view();
+    const std::string_view artist = has_title ? std::string_view(item.artist) : std::string_view();
+    std::optional<WindowInfo> found;
+    if (item.exe_path) {
+        found = match_window_by_exe(survey_windows(windows), *item.exe_path, title, artist);
+    } else if (item.aumid) {
+        found = match_window_by_aumid(survey_windows(windows), *item.aumid, title, artist);
+    }
+    if (found && still_shown(found->window, windows)) {
+        raise_window(found->window, windows);
+    }
+}
+
+}  // namespace
+
+bool start_activation(const MediaItem& item, ActivationPlatform sources) {
+    return start_activation(item, std::move(sources), platform::start_detached_thread);
+}
+
+bool start_activation(const MediaItem& item, ActivationPlatform sources, const ThreadStarter& start_thread) {
+    if (!item.window && !item.exe_path && !item.aumid) {
+        return false;
+    }
+    if (!sources.windows || !sources.automation || !start_thread) {
+        return false;
+    }
+    auto body = [item, sources = std::move(sources)] {
+        activate_window(item, *sources.windows, *sources.automation);
+    };
+    return start_thread(std::string(activation_thread_name), activation_stack_size, std::move(body));
+}
+
+void activate_window(const MediaItem& item, platform::WindowSource& windows,
+                     platform::Automation& automation) {
+    const ApartmentScope apartment(automation);
+    if (item.state != PlaybackState::NonMedia && automation.supports_tab_items() &&
+        select_playing_tab(item, windows, automation)) {
+        return;
+    }
+    raise_best_window(item, windows);
+}
+
+void raise_window(std::optional<WindowHandle> w, platform::WindowSource& windows) {
+    if (!w || !still_shown(*w, windows)) {
+        return;
+    }
+    if (windows.is_minimized(*w)) {
+        windows.restore(*w);
+    }
+    const std::optional<WindowHandle> foreground = windows.foreground_window();
+    if (foreground == w) {
+        windows.bring_to_top(*w);
+        return;
+    }
+    // Windows only lets the thread that owns the foreground input take the foreground away, so
+    // borrow that thread's input for the request.
+    const std::uint32_t own_thread = windows.current_thread_id();
+    std::uint32_t foreground_thread = 0;
+    bool attached = false;
+    if (foreground) {
+        foreground_thread = windows.window_thread_id(*foreground);
+        if (foreground_thread != 0 && foreground_thread != own_thread) {
+            attached = windows.attach_input(own_thread, foreground_thread, true);
+        }
+    }
+    windows.set_foreground(*w);
+    windows.bring_to_top(*w);
+    if (attached) {
+        windows.attach_input(own_thread, foreground_thread, false);
+    }
+    if (windows.foreground_window() != w) {
+        windows.switch_to(*w);
+    }
+}
+
+}  // namespace velora

@@ -1,0 +1,63 @@
+// Tying applications and media titles to windows and browser tabs: how well a title matches, which
+// windows belong to an executable or an application id, which of them is best, and how a tab name
+// is cleaned of browser and site names. Pure text logic over survey lists; reentrant.
+//
+// Lower-casing here is full Unicode lower-casing; "characters" are Unicode scalar values.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "media/window_info.h"
+
+namespace velora {
+
+// Browser and site names that end tab names, lower case, tried in this order, each once.
+inline constexpr std::array<std::string_view, 15> browser_title_suffixes = {
+    " - google chrome",   " \u2014 mozilla firefox",
+    " - mozilla firefox", " - microsoft edge",
+    " - youtube",         " - 抖音",
+    " - douyin",          " - bilibili",
+    " - 哔哩哔哩",        " - spotify",
+    " | spotify",         " - netflix",
+    " - twitch",          " - 网易云音乐",
+    " - qq音乐",
+};
+
+// Chromium's tab hover text: the marker and the memory figure after it are cut.
+inline constexpr std::string_view memory_usage_marker = " - 内存用量";
+
+// 2 when `t` contains the media title (of at least 2 characters), 1 when it contains the artist (of
+// at least 2 characters, not "unknown artist"), else 0; an empty `t` gives 0.
+int title_score(std::string_view t, std::string_view title, std::string_view artist);
+
+// Lower-cased file name of a path, without a final ".exe" when the name is longer than 3 bytes.
+std::string exe_stem(std::string_view path);
+
+// Lower-cased text after the last "\" or "/" (the whole path when there is neither).
+std::string lowercase_path_file_name(std::string_view path);
+
+// Whether a window belongs to the application with this id: the same window id, or (for ids that
+// are not of the packaged "family!app" form) the same executable name or stem.
+bool aumid_matches_window(std::string_view id, const WindowInfo& w);
+
+// The best window of an executable (paths compared lower-cased), or none. Best: higher title
+// score, then not minimised, then foreground, then nearer the top.
+std::optional<WindowInfo> match_window_by_exe(const std::vector<WindowInfo>& windows, std::string_view path,
+                                              std::string_view title, std::string_view artist);
+
+// The same over the windows `aumid_matches_window` accepts.
+std::optional<WindowInfo> match_window_by_aumid(const std::vector<WindowInfo>& windows, std::string_view id,
+                                                std::string_view title, std::string_view artist);
+
+// Lower-cased, trimmed tab name without the memory marker and the browser and site suffixes.
+std::string normalize_tab_title(std::string_view name);
+
+// 2 for a tab that shows the media title (directly, or once cleaned, by containment either way
+// with at least 3 characters on both sides), 1 for one that shows only the artist, else 0.
+int tab_level(std::string_view name, std::string_view title, std::string_view artist);
+
+}  // namespace velora
