@@ -1,6 +1,7 @@
 #include "media/window_survey.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,10 @@ std::optional<std::string> accepted_exe_path(platform::WindowSource& source, Win
 std::int64_t rect_area(const Rect& r) {
     const std::int64_t width = std::max<std::int64_t>(std::int64_t{r.right} - r.left, 0);
     const std::int64_t height = std::max<std::int64_t>(std::int64_t{r.bottom} - r.top, 0);
+    // Two full 32-bit spans overflow 64 bits; a window that large is nonsense, so cap it.
+    if (width != 0 && height > std::numeric_limits<std::int64_t>::max() / width) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
     return width * height;
 }
 
