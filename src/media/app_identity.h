@@ -1,0 +1,32 @@
+// Which media session, audio sessions and windows are one application: a session tied to an
+// executable (through one of its windows, or an audio session whose executable the id names) gets
+// that executable's "exe:" key and so meets its audio sessions on one tile; any other session is
+// keyed by its id.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "media/audio_sessions.h"
+#include "media/media_sessions.h"
+#include "media/window_info.h"
+
+namespace velora {
+
+struct SessionIdentity {
+    std::string key;
+    std::optional<std::string> exe_path;
+    std::optional<WindowInfo> window;  // the window that tied the session, kept for the entry
+};
+
+SessionIdentity session_key(const SessionRecord& record, const std::vector<WindowInfo>& windows,
+                            const AudioApps& audio_apps);
+
+// The audio application whose executable stem is the id (a desktop app's session id is often just
+// its image name, with or without ".exe"); none for a packaged "family!app" id. The first in the
+// map's order wins.
+const AudioApp* find_app_by_aumid(const AudioApps& audio_apps, std::string_view id);
+
+}  // namespace velora
