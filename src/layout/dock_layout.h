@@ -4,6 +4,7 @@
 // computed once here and nowhere else.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -60,6 +61,43 @@ struct TileSlot {
 
     RectF rect() const { return {x, y, width, height}; }
     friend bool operator==(const TileSlot&, const TileSlot&) = default;
+};
+
+inline constexpr std::size_t kMaxVisibleTiles = 7;
+
+// The visible slots, held in place: a dock is laid out several times per frame and a layout must
+// not allocate.
+class TileSlots {
+  public:
+    using value_type = TileSlot;
+    using const_iterator = const TileSlot*;
+    using iterator = TileSlot*;
+
+    void push_back(const TileSlot& slot) {
+        if (count_ < kMaxVisibleTiles) {
+            slots_[count_++] = slot;
+        }
+    }
+    void clear() { count_ = 0; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    static constexpr std::size_t capacity() { return kMaxVisibleTiles; }
+    const TileSlot& operator[](std::size_t i) const { return slots_[i]; }
+    TileSlot& operator[](std::size_t i) { return slots_[i]; }
+    const TileSlot& front() const { return slots_[0]; }
+    const TileSlot& back() const { return slots_[count_ - 1]; }
+    const TileSlot* begin() const { return slots_.data(); }
+    const TileSlot* end() const { return slots_.data() + count_; }
+    TileSlot* begin() { return slots_.data(); }
+    TileSlot* end() { return slots_.data() + count_; }
+
+    friend bool operator==(const TileSlots& a, const TileSlots& b) {
+        return a.count_ == b.count_ && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+  private:
+    std::array<TileSlot, kMaxVisibleTiles> slots_{};
+    std::size_t count_ = 0;
 };
 
 // Where a panel goes relative to the body, and which way a tooltip arrow points.
@@ -139,7 +177,7 @@ struct SizeF {
 };
 
 struct DockLayout {
-    std::vector<TileSlot> slots;  // one per visible tile, in order
+    TileSlots slots;  // one per visible tile, in order
     SettingsBlock settings;
     RectF body;
     RectF clip;  // body shrunk by 1 on every side; tiles are clipped to it
@@ -160,8 +198,6 @@ struct DockLayout {
     std::int32_t body_screen_x = 0;
     std::int32_t body_screen_y = 0;
 };
-
-inline constexpr std::size_t kMaxVisibleTiles = 7;
 
 // Panel sizes in layout units.
 inline constexpr SizeF kTileCardSize{250.0F, 96.0F};

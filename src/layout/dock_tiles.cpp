@@ -38,20 +38,6 @@ bool is_ascii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-int playback_rank(PlaybackState state) {
-    switch (state) {
-        case PlaybackState::Video:
-            return 0;
-        case PlaybackState::Audio:
-            return 1;
-        case PlaybackState::NonMedia:
-            return 2;
-        case PlaybackState::Paused:
-            return 3;
-    }
-    return 4;
-}
-
 // Maps a float onto an integer whose signed order is the IEEE 754 total order.
 std::int32_t total_order_key(float f) {
     auto bits = std::bit_cast<std::int32_t>(f);
@@ -208,7 +194,7 @@ void rebuild_one(Dock& dock, const MediaSnapshot& items, const TileOptions& opti
         }
         Entry e;
         e.item = &item;
-        e.rank = playback_rank(item.state);
+        e.rank = snapshot_rank(item.state);
         e.hue_key = options.sort == IconOrder::Color ? hue_keys[i] : 0;
         if (is_ascii(item.name)) {
             e.sort_name = item.name;
