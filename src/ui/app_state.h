@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "icons/icon_cache.h"
 #include "layout/dock.h"
 #include "layout/dock_tiles.h"
 #include "media/media_item.h"
@@ -17,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/dock_window.h"
+#include "platform/icon_source.h"
 
 namespace velora {
 
@@ -41,8 +43,8 @@ struct AppServices {
     std::function<bool()> launch_at_sign_in_enabled;
     // Lays out, draws and shows one dock, and clears its dirty flag.
     std::function<void(AppState&, std::size_t)> present_dock;
-    // Icon hue for the colour order; empty means every item sorts by its fallback hue.
-    IconHueLookup icon_hue;
+    // Where app icons come from; without one every item sorts by its fallback hue in the colour order.
+    platform::IconSource* icon_source = nullptr;
 };
 
 struct AppState {
@@ -66,6 +68,7 @@ struct AppState {
     bool autostart_enabled = false;
     std::optional<platform::Instant> tray_click_at;
     bool swallow_tray_click = false;
+    IconCache icon_cache;
     std::uint64_t frame_count = 0;
     bool docks_hidden = false;
     bool left_was_down = false;

@@ -74,7 +74,18 @@ platform::Point read_cursor(platform::Desktop& desktop) {
 
 void rebuild_tiles(AppState& state, platform::Point cursor) {
     const TileOptions options{state.settings.screen_only, state.settings.sort};
-    rebuild_dock_tiles(state.docks, state.items, options, state.services.icon_hue, cursor.x, cursor.y);
+    IconHueLookup icon_hue;
+    if (options.sort == IconOrder::Color && state.services.icon_source != nullptr) {
+        icon_hue = [&state](const MediaItem& item) -> std::optional<float> {
+            const AppIcon* icon = get_icon(state.icon_cache, *state.services.icon_source, icon_key(item),
+                                           item.exe_path, item.aumid);
+            if (icon == nullptr) {
+                return std::nullopt;
+            }
+            return icon->hue;
+        };
+    }
+    rebuild_dock_tiles(state.docks, state.items, options, icon_hue, cursor.x, cursor.y);
 }
 
 void sync_docks(AppState& state) {

@@ -122,6 +122,7 @@ void teardown(AppState& state) {
         }
         destroy_docks(state);
     }
+    state.icon_cache.entries.clear();
     state.items.clear();
     state.audio_overrides.clear();
     // Dropping the channel ends tells a still running monitor thread to stop.

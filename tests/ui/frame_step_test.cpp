@@ -1,0 +1,246 @@
+#include "ui/frame_step.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "ui/dock_sync.h"
+#include "ui_fixture.h"
+
+namespace velora {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::fake::CallKind;
+using test::item;
+
+class FrameStepTest : public ::testing::Test, public test::UiFixture {
+  protected:
+    void step(std::chrono::milliseconds dt = 20ms) {
+        desktop.fake_clock.advance(dt);
+        frame_step(state);
+    }
+
+    // Runs steps until every dock has settled (nothing dirty, nothing animating).
+    void settle() {
+        for (int i = 0; i < 400; ++i) {
+            step();
+            bool busy = false;
+            for (const Dock& dock : state.docks) {
+                busy = busy || dock.dirty || dock.animating;
+            }
+            if (!busy) {
+                return;
+            }
+        }
+        FAIL() << "docks never settled";
+    }
+
+    void clear_records() {
+        desktop.calls.clear();
+        presented.clear();
+        saved.clear();
+    }
+
+    platform::Point body_centre(std::size_t dock) const {
+        const WindowRect& r = state.docks[dock].window_rect;
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+};
+
+TEST_F(FrameStepTest, WithNothingHappeningNoDockIsDirtyAndNoFileIsWritten) {
+    connect_monitor();
+    monitors[0].snapshots.send({item("exe:a"), item("exe:b"), item("exe:c")});
+    settle();
+    ASSERT_EQ(state.docks.size(), 3U);
+    ASSERT_EQ(state.docks[0].tiles.size(), 3U);
+    clear_records();
+    state.frame_count = 1;  // away from the topmost and survey multiples
+    for (int i = 0; i < 10; ++i) {
+        monitors[0].snapshots.send({item("exe:a"), item("exe:b"), item("exe:c")});
+        step();
+        EXPECT_FALSE(any_dock_dirty());
+    }
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(presented.empty());
+    EXPECT_TRUE(desktop.calls.empty());
+}
+
+TEST_F(FrameStepTest, OnlyTheNewestQueuedSnapshotIsShownAndEveryDockRedraws) {
+    connect_monitor();
+    settle();
+    clear_records();
+    monitors[0].snapshots.send({item("exe:first")});
+    monitors[0].snapshots.send({item("exe:second")});
+    monitors[0].snapshots.send({item("exe:third")});
+    step();
+    ASSERT_EQ(state.items.size(), 1U);
+    EXPECT_EQ(state.items[0].key, "exe:third");
+    EXPECT_EQ(presented, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+TEST_F(FrameStepTest, EndedMonitorIsRestartedOncePerStepAndDocksRedraw) {
+    connect_monitor();
+    settle();
+    clear_records();
+    monitors[0].snapshots.send({item("exe:last-words")});
+    monitors[0].snapshots = Sender<MediaSnapshot>{};
+    step();
+    EXPECT_EQ(monitors.size(), 2U);
+    ASSERT_EQ(state.items.size(), 1U);
+    EXPECT_EQ(state.items[0].key, "exe:last-words");
+    EXPECT_EQ(presented.size(), 3U);
+
+    // The new thread keeps the link alive: no further restart.
+    step();
+    EXPECT_EQ(monitors.size(), 2U);
+}
+
+TEST_F(FrameStepTest, NoMonitorMeansNoIntakeAndNoRestart) {
+    state.items = {item("demo:one")};
+    settle();
+    EXPECT_TRUE(monitors.empty());
+    EXPECT_EQ(state.items.size(), 1U);
+}
+
+TEST_F(FrameStepTest, TopmostEveryTwentiethStepAndSurveyEveryFortyFifth) {
+    settle();
+    clear_records();
+    state.frame_count = 0;
+    const int enumerations = desktop.enumerations;
+    for (int i = 0; i < 90; ++i) {
+        step();
+    }
+    EXPECT_EQ(desktop.count(CallKind::Topmost), 4U * 3U);  // steps 20, 40, 60, 80
+    EXPECT_EQ(desktop.enumerations, enumerations + 2);     // steps 45, 90
+}
+
+TEST_F(FrameStepTest, DisplayChangeFlagSurveysAtTheNextStep) {
+    settle();
+    state.frame_count = 1;
+    const int enumerations = desktop.enumerations;
+    desktop.displays.pop_back();
+    state.displays_dirty = true;
+    step();
+    EXPECT_EQ(desktop.enumerations, enumerations + 1);
+    EXPECT_FALSE(state.displays_dirty);
+    EXPECT_EQ(state.docks.size(), 2U);
+}
+
+TEST_F(FrameStepTest, SettingsChangeIsWrittenOnceAtTheEndOfTheStep) {
+    settle();
+    clear_records();
+    state.settings.screen_only = true;
+    step();
+    ASSERT_EQ(saved.size(), 1U);
+    EXPECT_TRUE(saved[0].screen_only);
+    EXPECT_EQ(state.saved_settings, state.settings);
+    step();
+    EXPECT_EQ(saved.size(), 1U);
+}
+
+TEST_F(FrameStepTest, WriteWaitsWhileADockHoldsACapture) {
+    settle();
+    clear_records();
+    desktop.buttons.left = true;
+    step();
+    state.docks[1].pointer_capture = PointerCapture::opacity_drag();
+    for (std::uint8_t opacity : {80, 60, 40}) {
+        state.settings.opacity = opacity;
+        step();
+    }
+    EXPECT_TRUE(saved.empty());
+    desktop.buttons.left = false;
+    step();
+    ASSERT_EQ(saved.size(), 1U);
+    EXPECT_EQ(saved[0].opacity, 40);
+}
+
+TEST_F(FrameStepTest, HiddenDocksAreNotSteppedButSettingsAreStillSaved) {
+    settle();
+    state.docks_hidden = true;
+    state.docks[0].dirty = true;
+    clear_records();
+    state.settings.vertical = true;
+    step();
+    EXPECT_TRUE(presented.empty());
+    EXPECT_EQ(saved.size(), 1U);
+    EXPECT_TRUE(state.docks[0].dirty);
+}
+
+struct TrayClickCase {
+    const char* name;
+    std::uint32_t double_click_ms;
+    std::chrono::milliseconds waited;
+    bool hidden;
+    bool shown_after;
+};
+
+class TrayClickTest : public ::testing::TestWithParam<TrayClickCase>, public test::UiFixture {};
+
+TEST_P(TrayClickTest, SingleClickOnlyShowsAfterTheDoubleClickWait) {
+    const TrayClickCase& c = GetParam();
+    desktop.double_click_ms = c.double_click_ms;
+    frame_step(state);
+    state.docks_hidden = c.hidden;
+    state.tray_click_at = desktop.fake_clock.now();
+    desktop.fake_clock.advance(c.waited);
+    frame_step(state);
+    EXPECT_EQ(!state.docks_hidden, c.shown_after);
+    EXPECT_EQ(state.tray_click_at.has_value(), c.waited < tray_single_click_wait(c.double_click_ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrayClickTest,
+                         ::testing::Values(TrayClickCase{"before_wait", 500, 499ms, true, false},
+                                           TrayClickCase{"after_wait", 500, 500ms, true, true},
+                                           TrayClickCase{"shown_stays_shown", 500, 600ms, false, true},
+                                           TrayClickCase{"short_system_time_raised", 100, 299ms, true, false},
+                                           TrayClickCase{"short_system_time_at_300", 100, 300ms, true, true},
+                                           TrayClickCase{"long_system_time_capped", 5000, 1200ms, true,
+                                                         true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameStepTest, TrayClickWithTheClockGoneBackwardsKeepsWaiting) {
+    settle();
+    state.docks_hidden = true;
+    state.tray_click_at = desktop.fake_clock.now() + 10s;
+    step();
+    EXPECT_TRUE(state.docks_hidden);
+    EXPECT_TRUE(state.tray_click_at.has_value());
+}
+
+TEST_F(FrameStepTest, LanguageChangedInsideTheMenuRetitlesTheTrayAndRedrawsEveryDock) {
+    settle();
+    desktop.cursor = body_centre(1);
+    settle();
+    clear_records();
+    desktop.on_menu = [this](const platform::fake::MenuRecord&) {
+        state.settings.language = Language::Chinese;
+        return 0;
+    };
+    desktop.buttons.right = true;
+    step();
+    ASSERT_EQ(desktop.menus.size(), 1U);
+    EXPECT_EQ(desktop.menus[0].owner, state.docks[1].window);
+    EXPECT_EQ(desktop.tray_tip, "Velora Media Control · 双击显示/隐藏，右键菜单");
+    EXPECT_EQ(presented, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+TEST_F(FrameStepTest, ButtonStatesAreTrackedWhileHidden) {
+    settle();
+    state.docks_hidden = true;
+    desktop.buttons.left = true;
+    step();
+    EXPECT_TRUE(state.left_was_down);
+}
+
+TEST_F(FrameStepTest, QuittingStopsTheStep) {
+    state.quitting = true;
+    frame_step(state);
+    EXPECT_EQ(state.frame_count, 0U);
+    EXPECT_TRUE(state.docks.empty());
+}
+
+}  // namespace
+}  // namespace velora
