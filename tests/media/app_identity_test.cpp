@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct IdentityCase {
     std::string key;
     std::optional<std::string> exe_path;
     std::optional<WindowHandle> window;
+    friend void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SessionKeyTest : public ::testing::TestWithParam<IdentityCase> {};

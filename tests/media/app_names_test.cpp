@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/fake/fake_window_source.h"
@@ -33,6 +34,7 @@ struct AumidNameCase {
     const char* what;
     std::string id;
     std::string expected;
+    friend void PrintTo(const AumidNameCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AumidDisplayNameTest : public ::testing::TestWithParam<AumidNameCase> {};
@@ -88,6 +90,7 @@ struct FallbackCase {
     std::string path;
     std::optional<std::string> shell_name;
     std::string expected;
+    friend void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AppDisplayNameFallbackTest : public ::testing::TestWithParam<FallbackCase> {};

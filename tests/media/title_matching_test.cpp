@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct ScoreCase {
     std::string title;
     std::string artist;
     int expected;
+    friend void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class TitleScoreTest : public ::testing::TestWithParam<ScoreCase> {};
@@ -74,6 +76,7 @@ struct AumidCase {
     std::string id;
     WindowInfo window;
     bool expected;
+    friend void PrintTo(const AumidCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AumidMatchTest : public ::testing::TestWithParam<AumidCase> {};
@@ -121,6 +124,7 @@ struct RankCase {
     const char* what;
     std::vector<WindowInfo> windows;
     std::optional<WindowHandle> expected;
+    friend void PrintTo(const RankCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class MatchByExeTest : public ::testing::TestWithParam<RankCase> {};
@@ -199,6 +203,7 @@ struct LevelCase {
     std::string title;
     std::string artist;
     int expected;
+    friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class TabLevelTest : public ::testing::TestWithParam<LevelCase> {};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 #include "platform/fake/fake_window_source.h"
 
@@ -22,6 +23,7 @@ struct FilterCase {
     const char* what;
     std::function<void(FakeWindowSource&, ScriptedWindow&)> spoil;
     bool accepted;
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SurveyFilterTest : public ::testing::TestWithParam<FilterCase> {};

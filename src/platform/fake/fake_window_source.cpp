@@ -44,6 +44,16 @@ std::vector<RaiseCall> FakeWindowSource::calls() {
     return raise_calls;
 }
 
+bool FakeWindowSource::wait_for_calls(std::size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    return called_.wait_for(guard, limit, [&] { return raise_calls.size() >= count; });
+}
+
+void FakeWindowSource::record(RaiseCall call) {
+    raise_calls.push_back(call);
+    called_.notify_all();
+}
+
 std::vector<WindowHandle> FakeWindowSource::top_level_windows() {
     std::lock_guard<std::mutex> guard(mutex_);
     ++surveys;
@@ -137,7 +147,7 @@ bool FakeWindowSource::is_minimized(WindowHandle w) {
 
 void FakeWindowSource::restore(WindowHandle w) {
     std::lock_guard<std::mutex> guard(mutex_);
-    raise_calls.push_back({RaiseCallKind::Restore, w, 0, 0});
+    record({RaiseCallKind::Restore, w, 0, 0});
     if (auto* window = find(w)) {
         window->minimized = false;
     }
@@ -145,12 +155,12 @@ void FakeWindowSource::restore(WindowHandle w) {
 
 void FakeWindowSource::bring_to_top(WindowHandle w) {
     std::lock_guard<std::mutex> guard(mutex_);
-    raise_calls.push_back({RaiseCallKind::BringToTop, w, 0, 0});
+    record({RaiseCallKind::BringToTop, w, 0, 0});
 }
 
 bool FakeWindowSource::set_foreground(WindowHandle w) {
     std::lock_guard<std::mutex> guard(mutex_);
-    raise_calls.push_back({RaiseCallKind::SetForeground, w, 0, 0});
+    record({RaiseCallKind::SetForeground, w, 0, 0});
     if (grant_foreground && live(w) != nullptr) {
         foreground = w;
         return true;
@@ -160,7 +170,7 @@ bool FakeWindowSource::set_foreground(WindowHandle w) {
 
 void FakeWindowSource::switch_to(WindowHandle w) {
     std::lock_guard<std::mutex> guard(mutex_);
-    raise_calls.push_back({RaiseCallKind::SwitchTo, w, 0, 0});
+    record({RaiseCallKind::SwitchTo, w, 0, 0});
     if (grant_switch && live(w) != nullptr) {
         foreground = w;
     }
@@ -179,8 +189,7 @@ std::uint32_t FakeWindowSource::current_thread_id() {
 
 bool FakeWindowSource::attach_input(std::uint32_t from_thread, std::uint32_t to_thread, bool attach) {
     std::lock_guard<std::mutex> guard(mutex_);
-    raise_calls.push_back(
-        {attach ? RaiseCallKind::Attach : RaiseCallKind::Detach, 0, from_thread, to_thread});
+    record({attach ? RaiseCallKind::Attach : RaiseCallKind::Detach, 0, from_thread, to_thread});
     return attach_succeeds;
 }
 

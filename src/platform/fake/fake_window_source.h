@@ -3,6 +3,8 @@
 // Guarded by a mutex, so that detached activation threads may use it while a test waits.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -64,6 +66,9 @@ class FakeWindowSource final : public WindowSource {
     ScriptedWindow* find(WindowHandle w);
     std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(mutex_); }
     std::vector<RaiseCall> calls();
+    // For code on another thread: waits until `count` raising calls were made, at most `limit`
+    // (a bound against a hang, not a timing rule). False when the limit passed first.
+    bool wait_for_calls(std::size_t count, std::chrono::milliseconds limit);
 
     std::vector<WindowHandle> top_level_windows() override;
     std::optional<WindowHandle> foreground_window() override;
@@ -90,7 +95,10 @@ class FakeWindowSource final : public WindowSource {
 
   private:
     const ScriptedWindow* live(WindowHandle w) const;
+    void record(RaiseCall call);
+
     std::mutex mutex_;
+    std::condition_variable called_;
 };
 
 }  // namespace velora::platform::fake
