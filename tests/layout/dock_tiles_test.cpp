@@ -223,11 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {item("k:1", "beta"), item("k:2", "Alpha")},
                   {{"k:1", 50.0F}, {"k:2", 50.0F}},
                   {"k:2", "k:1"}},
-        OrderCase{"color: total order puts -0 before +0 and NaN last",
+        OrderCase{"color: IEEE total order",
                   IconOrder::Color,
-                  {item("k:nan", "a"), item("k:pos", "b"), item("k:neg", "c")},
-                  {{"k:nan", std::numeric_limits<float>::quiet_NaN()}, {"k:pos", 0.0F}, {"k:neg", -0.0F}},
-                  {"k:neg", "k:pos", "k:nan"}}));
+                  {item("k:nan", "a"), item("k:pos", "b"), item("k:neg", "c"), item("k:m5", "d"),
+                   item("k:m10", "e")},
+                  {{"k:nan", std::numeric_limits<float>::quiet_NaN()},
+                   {"k:pos", 0.0F},
+                   {"k:neg", -0.0F},
+                   {"k:m5", -5.0F},
+                   {"k:m10", -10.0F}},
+                  {"k:m10", "k:m5", "k:neg", "k:pos", "k:nan"}}));
 
 TEST_F(TilesTest, ColorOrderUsesTheHueOfTheLastItemWithTheSameKey) {
     // Duplicate keys break the snapshot contract; the order must still be deterministic.

@@ -115,16 +115,18 @@ TEST(Tooltip, TopDockShowsItBelow) {
 struct VerticalCase {
     const char* what;
     Placement placement;
+    std::int32_t anchor_x;
     Side side;
 };
 
 class VerticalTooltipTest : public ::testing::TestWithParam<VerticalCase> {};
 
 TEST_P(VerticalTooltipTest, OpensTowardTheScreenCentre) {
-    Dock dock = test::full_hd_dock(GetParam().placement, DockAnchor{0, 400});
+    Dock dock = test::full_hd_dock(GetParam().placement, DockAnchor{GetParam().anchor_x, 400});
     dock.tiles = test::numbered_items(2);
     hover(dock, 1);
-    const DockLayout layout = placed_with_tooltip(dock);
+    DockLayout layout = place_dock(dock, dock.panel, true);
+    layout_tooltip(dock, layout, Language::English, at(1));
     ASSERT_TRUE(layout.tooltip_present);
     EXPECT_EQ(layout.arrow.side, GetParam().side) << GetParam().what;
     const RectF card = card_of(layout);
@@ -142,9 +144,12 @@ TEST_P(VerticalTooltipTest, OpensTowardTheScreenCentre) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VerticalTooltipTest,
-                         ::testing::Values(VerticalCase{"right edge", Placement::Right, Side::Left},
-                                           VerticalCase{"left edge", Placement::Left, Side::Right}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerticalTooltipTest,
+    ::testing::Values(VerticalCase{"right edge", Placement::Right, 0, Side::Left},
+                      VerticalCase{"left edge", Placement::Left, 0, Side::Right},
+                      VerticalCase{"free, right half", Placement::None, 1500, Side::Left},
+                      VerticalCase{"free, left half", Placement::None, 300, Side::Right}));
 
 TEST(Tooltip, WithoutRoomAnywhereTheLeastShortSideWins) {
     // A work area hardly larger than the dock: every side misses; below misses least.
@@ -154,6 +159,16 @@ TEST(Tooltip, WithoutRoomAnywhereTheLeastShortSideWins) {
     hover(dock, 0);
     const DockLayout layout = placed_with_tooltip(dock);
     // Rooms minus needs: above 0 - 51, below 32 - 51, left 0 - 114, right 80 - 114.
+    EXPECT_EQ(layout.arrow.side, Side::Below);
+}
+
+TEST(Tooltip, EqualShortfallsGoToTheLaterSide) {
+    Dock dock = test::full_hd_dock(Placement::None, DockAnchor{0, 16});
+    dock.display.work_area = {0, 0, 194, 100};
+    dock.tiles = test::numbered_items(2);  // body 120 x 68 at (0, 16)
+    hover(dock, 0);
+    const DockLayout layout = placed_with_tooltip(dock);
+    // Rooms minus needs: above 16 - 51, below 16 - 51, left 0 - 114, right 74 - 114.
     EXPECT_EQ(layout.arrow.side, Side::Below);
 }
 
