@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/ui_text.h"
 #include "ui/app_state.h"
 #include "ui/dock_sync.h"
 
@@ -9,26 +10,8 @@ namespace velora {
 
 namespace {
 
-struct Texts {
-    const char* show;
-    const char* hide;
-    const char* orientation;
-    const char* settings;
-    const char* language;
-    const char* guide;
-    const char* about;
-    const char* close;
-    const char* exit;
-};
-
-constexpr Texts kEnglish{"Show dock", "Hide dock",     "Toggle orientation",
-                         "Settings",  "Language 语言", "User Guide",
-                         "About",     "Close",         "Exit"};
-constexpr Texts kChinese{"显示悬浮窗", "隐藏悬浮窗", "横竖屏切换", "设置",    "语言 Language",
-                         "使用指南",   "关于",       "关闭",       "退出程序"};
-
-platform::MenuEntry item(std::int32_t id, const char* text, bool enabled = true) {
-    return platform::MenuEntry{id, text, enabled};
+platform::MenuEntry item(std::int32_t id, std::string_view text, bool enabled = true) {
+    return platform::MenuEntry{id, std::string(text), enabled};
 }
 
 platform::MenuEntry separator() {
@@ -38,19 +21,20 @@ platform::MenuEntry separator() {
 }  // namespace
 
 std::vector<platform::MenuEntry> context_menu_entries(const MenuContext& context) {
-    const Texts& t = context.language == Language::English ? kEnglish : kChinese;
+    const UiText& t = ui_text(context.language);
     std::vector<platform::MenuEntry> entries;
     if (!context.from_dock) {
-        entries.push_back(item(kCommandToggleDocks, context.docks_hidden ? t.show : t.hide));
+        entries.push_back(
+            item(kCommandToggleDocks, context.docks_hidden ? t.menu_show_dock : t.menu_hide_dock));
         entries.push_back(separator());
     }
-    entries.push_back(item(kCommandToggleOrientation, t.orientation, !context.edge_docked));
-    entries.push_back(item(kCommandSettings, t.settings));
-    entries.push_back(item(kCommandLanguage, t.language));
-    entries.push_back(item(kCommandUserGuide, t.guide));
-    entries.push_back(item(kCommandAbout, t.about));
+    entries.push_back(item(kCommandToggleOrientation, t.menu_toggle_orientation, !context.edge_docked));
+    entries.push_back(item(kCommandSettings, t.menu_settings));
+    entries.push_back(item(kCommandLanguage, t.menu_language));
+    entries.push_back(item(kCommandUserGuide, t.menu_user_guide));
+    entries.push_back(item(kCommandAbout, t.menu_about));
     entries.push_back(separator());
-    entries.push_back(item(kCommandExit, context.from_dock ? t.close : t.exit));
+    entries.push_back(item(kCommandExit, context.from_dock ? t.menu_close : t.menu_exit));
     return entries;
 }
 

@@ -25,7 +25,8 @@ std::optional<std::size_t> primary_dock_index(const std::vector<Dock>& docks);
 // The cursor in screen pixels; (0, 0) when it cannot be read.
 platform::Point read_cursor(platform::Desktop& desktop);
 
-// rebuild_dock_tiles with the state's items and settings; icon hues (loading icons on demand) only for the colour order.
+// rebuild_dock_tiles with the state's items and settings; icon hues (loading icons on demand) only for the
+// colour order.
 void rebuild_tiles(AppState& state, platform::Point cursor);
 
 }  // namespace velora

@@ -2,17 +2,12 @@
 
 #include <string_view>
 
+#include "config/ui_text.h"
 #include "text/utf.h"
 
 namespace velora {
 
-namespace {
-
-constexpr std::string_view kTipEnglish =
-    "Velora Media Control · Double-click to show/hide, right-click for menu";
-constexpr std::string_view kTipChinese = "Velora Media Control · 双击显示/隐藏，右键菜单";
-
-std::string cut_to_limit(std::string_view tip) {
+std::string cut_tray_tip(std::string_view tip) {
     std::u16string wide = utf8_to_utf16(tip);
     if (wide.size() <= kTrayTipLimit) {
         return std::string(tip);
@@ -26,10 +21,8 @@ std::string cut_to_limit(std::string_view tip) {
     return utf16_to_utf8(wide);
 }
 
-}  // namespace
-
 std::string tray_tip(std::optional<Language> language) {
-    return cut_to_limit(language == Language::English ? kTipEnglish : kTipChinese);
+    return cut_tray_tip(ui_text(language).tray_tip);
 }
 
 void add_tray_icon(AppState& state, platform::DockWindowId window) {

@@ -13,9 +13,10 @@ namespace velora {
 // The system keeps at most 127 UTF-16 units of a tip.
 inline constexpr std::size_t kTrayTipLimit = 127;
 
-// English for English, Chinese otherwise (also before a language is chosen), cut to the limit
-// without splitting a surrogate pair.
+// English for English, Chinese otherwise (also before a language is chosen).
 std::string tray_tip(std::optional<Language> language);
+// `tip` cut to kTrayTipLimit UTF-16 units, never ending on half a surrogate pair.
+std::string cut_tray_tip(std::string_view tip);
 
 // On success the window becomes `tray_window`; a failure records nothing (the next rebuild retries).
 void add_tray_icon(AppState& state, platform::DockWindowId window);
