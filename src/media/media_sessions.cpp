@@ -44,6 +44,7 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
     }
 
     std::unordered_set<std::string> seen;
+    std::unordered_map<std::string, int> occurrences;
     for (const auto& session : *sessions) {
         if (!session) {
             continue;
@@ -57,7 +58,13 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
                       info->status != platform::MediaPlaybackStatus::Paused)) {
             continue;
         }
+        // Several sessions of one application (two browser tabs) share an id; each keeps its own
+        // entry, or the playing tab would show the paused tab's title until the entry expires.
         std::string cache_key = to_lower(*id);
+        if (int n = occurrences[cache_key]++; n > 0) {
+            cache_key += '\x1F';
+            cache_key += std::to_string(n);
+        }
         seen.insert(cache_key);
 
         auto cached = memory.metadata_cache.find(cache_key);

@@ -46,7 +46,8 @@ struct MetadataEntry {
     platform::Instant fetched_at;
 };
 
-// Keyed by lowercase(untrimmed application user model id).
+// Keyed by lowercase(untrimmed application user model id); the second and later sessions with the
+// same id in one listing add "\x1F" and their number, so each session keeps its own metadata.
 using MetadataCache = std::unordered_map<std::string, MetadataEntry>;
 
 // What the session step keeps between polls.

@@ -130,11 +130,17 @@ INSTANTIATE_TEST_SUITE_P(Ages, MetadataCacheAge,
                                            CacheCase{2199ms, false}, CacheCase{2200ms, true},
                                            CacheCase{5000ms, true}));
 
-TEST_F(SessionStep, CacheIsSharedByIdInAnyCaseAndDroppedWhenTheIdIsGone) {
-    auto a = source.add("Chrome", S::Playing, T::Music, "A");
-    auto b = source.add("CHROME", S::Paused, T::Music, "B");
+TEST_F(SessionStep, SessionsSharingAnIdKeepTheirOwnMetadataAndLoseItWhenGone) {
+    auto a = source.add("Chrome", S::Paused, T::Music, "A");
+    auto b = source.add("CHROME", S::Playing, T::Music, "B");
     step();
-    EXPECT_EQ(a->metadata_fetches + b->metadata_fetches, 1);
+    clock.advance(900ms);
+    auto records = step();
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_EQ(records[0].title, "B");
+    EXPECT_EQ(records[1].title, "A");
+    EXPECT_EQ(a->metadata_fetches, 1);
+    EXPECT_EQ(b->metadata_fetches, 1);
     ASSERT_EQ(memory.metadata_cache.count("chrome"), 1U);
 
     source.sessions.clear();

@@ -50,8 +50,8 @@ TEST_P(ThreadStartNames, NameIsCutToTheKernelLimitAndStackIsAsAsked) {
     constexpr std::size_t kStack = 2 * 1024 * 1024;
     SeenFromInside inside = start_and_look(GetParam().given, kStack);
     EXPECT_EQ(inside.name, GetParam().expected);
+    // glibc may hand over a larger cached stack of an ended thread; never a smaller one.
     EXPECT_GE(inside.stack_size, kStack);
-    EXPECT_LT(inside.stack_size, 2 * kStack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ThreadStartNames,
