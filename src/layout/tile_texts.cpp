@@ -1,19 +1,18 @@
 #include "layout/tile_texts.h"
 
+#include "config/ui_text.h"
 #include "text/case.h"
 #include "text/classes.h"
 
 namespace velora {
 
 TileTexts tile_texts(const MediaItem& item, std::optional<Language> language) {
-    const bool english = language == Language::English;
     const std::string_view name = trim(item.name);
     TileTexts texts;
     if (item.state == PlaybackState::NonMedia) {
-        texts.title =
-            name.empty() ? std::string(english ? "Non-media sound" : "非媒体声音") : std::string(name);
-        texts.detail =
-            english ? "Non-media sound · click to switch to window" : "非媒体声音 · 点击切换到窗口";
+        const UiText& ui = ui_text(language);
+        texts.title = std::string(name.empty() ? ui.non_media_sound : name);
+        texts.detail = std::string(ui.non_media_tooltip);
         return texts;
     }
     const std::string_view title = trim(item.title);
