@@ -26,7 +26,7 @@ struct CaseName {
                 gap = true;
             }
         }
-        // Index suffix keeps names unique even when two descriptions reduce to the same text.
+        // Index suffix keeps names unique even when two `what` texts reduce to the same name.
         return name + "_" + std::to_string(info.index);
     }
 };
