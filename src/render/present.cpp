@@ -1,0 +1,133 @@
+#include "render/present.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "render/panels.h"
+
+namespace velora {
+
+std::int32_t bitmap_extent(float units, float scale) {
+    const double v = std::ceil(static_cast<double>(units) * static_cast<double>(scale));
+    if (!(v >= 1.0)) {
+        return 1;  // also NaN
+    }
+    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+float dock_alpha_factor(std::uint8_t idle_opacity, float activity) {
+    const float s = static_cast<float>(std::clamp<int>(idle_opacity, kMinOpacity, kMaxOpacity)) / 100.0F;
+    const float a = std::clamp(activity, 0.0F, 1.0F);
+    return s + (1.0F - s) * (std::isnan(activity) ? 0.0F : a);
+}
+
+void apply_opacity(platform::Bitmap& bitmap, float factor) {
+    const float a = std::isnan(factor) ? 0.05F : std::clamp(factor, 0.05F, 1.0F);
+    if (a >= 0.999F) {
+        return;
+    }
+    const std::uint32_t level = static_cast<std::uint32_t>(std::lround(a * 255.0F));
+    for (std::uint32_t& p : bitmap.pixels) {
+        if (p == 0) {
+            continue;
+        }
+        const std::uint32_t b0 = ((p & 0xFFU) * level) / 255U;
+        const std::uint32_t b1 = (((p >> 8) & 0xFFU) * level) / 255U;
+        const std::uint32_t b2 = (((p >> 16) & 0xFFU) * level) / 255U;
+        const std::uint32_t b3 = ((p >> 24) * level) / 255U;
+        p = b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
+    }
+}
+
+FrameInputs frame_inputs(const Dock& dock, DockLayout layout, const PresentSettings& present,
+                         platform::Desktop& desktop, platform::Instant now) {
+    FrameInputs in;
+    in.hovered_tile = dock.hovered_tile;
+    in.hot = dock.hot;
+    in.layout = std::move(layout);
+    in.tiles = dock.tiles;
+    in.panel = dock.panel;
+    in.tile_effects = &dock.tile_effects;
+    in.settings_error = present.settings_error;
+    if (dock.toast && dock.toast->expiry > now) {
+        in.toast_title = dock.toast->title;
+        in.toast_detail = dock.toast->detail;
+    }
+    in.expand = dock_expand(dock);
+    if (dock.panel.is_tile_card()) {
+        const auto it = std::find_if(dock.tiles.begin(), dock.tiles.end(),
+                                     [&](const MediaItem& item) { return item.key == dock.panel.key; });
+        if (it != dock.tiles.end()) {
+            in.switched = dock.switched_until.has_value() && *dock.switched_until > now;
+            in.card_has_window = it->window.has_value() && desktop.is_window_visible(*it->window);
+        }
+    }
+    in.launch_at_startup = present.launch_at_startup;
+    if (present.settings != nullptr) {
+        const Settings& s = *present.settings;
+        in.screen_only = s.screen_only;
+        in.language = s.language.value_or(Language::Chinese);
+        in.icon_order = s.sort;
+        in.idle_opacity = s.opacity;
+    }
+    return in;
+}
+
+void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileIconLookup& icons) {
+    const DockLayout& layout = inputs.layout;
+    if (inputs.panel.is_tile_card() && layout.card.present &&
+        std::any_of(inputs.tiles.begin(), inputs.tiles.end(),
+                    [&](const MediaItem& item) { return item.key == inputs.panel.key; })) {
+        draw_tile_card(canvas, inputs);
+    }
+    if (layout.settings.present) {
+        draw_settings_panel(canvas, inputs);
+    }
+    if (layout.page_kind != PageKind::None) {
+        draw_page(canvas, inputs);
+    }
+    draw_dock_body(canvas, layout);
+    draw_tiles(canvas, inputs, icons);
+    draw_tooltip(canvas, inputs);
+}
+
+void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop& desktop,
+                  platform::CanvasFactory& canvases, const TileIconLookup& icons, platform::Instant now) {
+    static const Settings kDefaults{};
+    const Settings& settings = present.settings != nullptr ? *present.settings : kDefaults;
+
+    DockLayout layout = place_dock(dock, dock.panel, settings.vertical);
+    layout_tooltip(dock, layout, settings.language, now);
+
+    const std::int32_t width = bitmap_extent(layout.window_size.width, dock.scale);
+    const std::int32_t height = bitmap_extent(layout.window_size.height, dock.scale);
+    if (dock.placement == Placement::None) {
+        dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
+    }
+    const WindowRect rect = dock_window_rect(layout, dock.scale);
+    if (rect != dock.window_rect) {
+        dock.window_rect = rect;
+    }
+
+    const std::uint64_t pixel_count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (pixel_count <= kMaxPresentPixels) {
+        platform::Bitmap bitmap = platform::blank_bitmap(width, height);
+        if (auto canvas = canvases.open(bitmap, dock.scale)) {
+            const FrameInputs inputs = frame_inputs(dock, std::move(layout), present, desktop, now);
+            draw_frame(*canvas, inputs, icons);
+            canvas->flush();
+            canvas.reset();
+            apply_opacity(bitmap, dock_alpha_factor(settings.opacity, dock.activity));
+            desktop.update_dock_window(dock.window, platform::WindowBounds{rect.x, rect.y, width, height},
+                                       platform::PixelView{bitmap.pixels.data(), width, height});
+        }
+    }
+    // A failed frame is not retried until something changes or the dock animates.
+    dock.dirty = false;
+}
+
+}  // namespace velora
