@@ -80,13 +80,14 @@ TEST_P(TileGradientTest, StateColoursAtKnownPoints) {
     const StateCase& c = GetParam();
     OneTile f(item("k", "", c.state));
     const Bitmap bmp = paint_tiles(f.inputs);
-    // Column 14 lies inside the rim and left of the icon square; rows below the gloss.
-    for (int row : {36, 44, 50}) {
+    // Between the rim and the icon square, below the gloss, clear of the rounded corners.
+    const std::pair<int, int> points[] = {{14, 36}, {14, 44}, {30, 50}, {50, 40}};
+    for (const auto& [x, row] : points) {
         const float t = (static_cast<float>(row) + 0.5F - 10.0F) / 44.0F;
         const test::Argb want = lerp(c.top, c.bottom, t);
-        const test::Argb got = test::straight_at(bmp, 14, row);
+        const test::Argb got = test::straight_at(bmp, x, row);
         EXPECT_LE(test::max_channel_diff(got, want), 3)
-            << "row " << row << " got " << test::describe(got) << " want " << test::describe(want);
+            << "at " << x << "," << row << " got " << test::describe(got) << " want " << test::describe(want);
     }
     // Outside the tile nothing is drawn when it does not glow.
     EXPECT_EQ(bmp.at(7, 32), 0U);
@@ -110,7 +111,8 @@ TEST_P(TileGlowTest, GlowLayersOnlyAboveThreshold) {
     OneTile f(item("k", "Player", PlaybackState::Audio), DockTile{c.glow, 0.0F});
     const auto calls = record_tiles(f.inputs);
     const auto glow_fills = std::count_if(calls.begin(), calls.end(), [](const DrawCall& d) {
-        return (d.op == DrawOp::FillRoundRect || d.op == DrawOp::StrokeRoundRect) && (d.color & 0xFFFFFFU) == 0x38D6F5;
+        return (d.op == DrawOp::FillRoundRect || d.op == DrawOp::StrokeRoundRect) &&
+               (d.color & 0xFFFFFFU) == 0x38D6F5;
     });
     EXPECT_EQ(glow_fills, c.lit ? 4 : 0);  // three glow layers and the halo ring
 
@@ -126,8 +128,9 @@ TEST_P(TileGlowTest, GlowLayersOnlyAboveThreshold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TileGlowTest,
-                         ::testing::Values(GlowCase{0.0F, false}, GlowCase{0.005F, false}, GlowCase{0.01F, false},
-                                           GlowCase{0.5F, true}, GlowCase{1.0F, true}));
+                         ::testing::Values(GlowCase{0.0F, false}, GlowCase{0.005F, false},
+                                           GlowCase{0.01F, false}, GlowCase{0.5F, true},
+                                           GlowCase{1.0F, true}));
 
 TEST(TileGlow, FullGlowAlphasAsWritten) {
     OneTile f(item("k", "Player", PlaybackState::Video), DockTile{1.0F, 0.0F});
@@ -156,7 +159,8 @@ TEST(TileGlow, FullGlowAlphasAsWritten) {
 TEST(LetterAvatar, LeadingSpaceNameShowsVOnUntrimmedHashGradient) {
     OneTile f(item("k", " vlc", PlaybackState::Audio));
     const auto calls = record_tiles(f.inputs);
-    const auto text = std::find_if(calls.begin(), calls.end(), [](const DrawCall& d) { return d.op == DrawOp::DrawText; });
+    const auto text =
+        std::find_if(calls.begin(), calls.end(), [](const DrawCall& d) { return d.op == DrawOp::DrawText; });
     ASSERT_NE(text, calls.end());
     EXPECT_EQ(text->text, "V");
     EXPECT_TRUE(text->style.bold);
@@ -194,12 +198,19 @@ TEST_P(AvatarLetterTest, PicksFirstLetterOrDigitInUpperCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AvatarLetterTest,
-                         ::testing::Values(LetterCase{" vlc", "V"}, LetterCase{"", "?"}, LetterCase{"   ", "?"},
-                                           LetterCase{"7zip", "7"}, LetterCase{"-=x", "X"},
-                                           LetterCase{"\xC3\x9F" "eta", "SS"},          // ß
-                                           LetterCase{"\xC2\xA9 x", "X"},               // © is not a letter
-                                           LetterCase{"\xC2\xB1" "5", "5"},             // ± is not a number
-                                           LetterCase{"\xC3\xA9" "clair", "\xC3\x89"},  // é -> É
+                         ::testing::Values(LetterCase{" vlc", "V"}, LetterCase{"", "?"},
+                                           LetterCase{"   ", "?"}, LetterCase{"7zip", "7"},
+                                           LetterCase{"-=x", "X"},
+                                           LetterCase{"\xC3\x9F"
+                                                      "eta",
+                                                      "SS"},               // ß
+                                           LetterCase{"\xC2\xA9 x", "X"},  // © is not a letter
+                                           LetterCase{"\xC2\xB1"
+                                                      "5",
+                                                      "5"},  // ± is not a number
+                                           LetterCase{"\xC3\xA9"
+                                                      "clair",
+                                                      "\xC3\x89"},  // é -> É
                                            LetterCase{"网易云", "网"}, LetterCase{"--", "-"}));
 
 struct MarkCase {
@@ -219,8 +230,11 @@ TEST_P(ActionMarkTest, ShapeFollowsState) {
         return d.op == DrawOp::FillEllipse && d.color == 0x5C080A10;
     });
     ASSERT_NE(disc, calls.end());
-    const auto after = std::vector<DrawCall>(disc + 1, calls.end());
-    auto count = [&](DrawOp op) { return std::count_if(after.begin(), after.end(), [&](const DrawCall& d) { return d.op == op; }); };
+    ASSERT_EQ(calls.back().op, DrawOp::ResetClip);
+    const auto after = std::vector<DrawCall>(disc + 1, calls.end() - 1);
+    auto count = [&](DrawOp op) {
+        return std::count_if(after.begin(), after.end(), [&](const DrawCall& d) { return d.op == op; });
+    };
     EXPECT_EQ(count(DrawOp::StrokeLine), c.lines);
     EXPECT_EQ(count(DrawOp::FillPolygon), c.polygons);
     EXPECT_EQ(count(DrawOp::FillRoundRect), c.bars);
@@ -239,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(States, ActionMarkTest,
 TEST(ActionMark, FaintMarkIsNotDrawn) {
     OneTile f(item("k", "Player", PlaybackState::Audio), DockTile{0.0F, 0.004F});
     const auto calls = record_tiles(f.inputs);
-    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const DrawCall& d) { return d.op == DrawOp::FillEllipse; }));
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
+                             [](const DrawCall& d) { return d.op == DrawOp::FillEllipse; }));
 }
 
 TEST(DrawTiles, SlotPastTheListIsSkippedAndTilesAreClipped) {
@@ -250,7 +265,8 @@ TEST(DrawTiles, SlotPastTheListIsSkippedAndTilesAreClipped) {
     EXPECT_EQ(calls.front().op, DrawOp::SetClip);
     EXPECT_EQ(calls.front().shape.rect, (platform::RectF{1, 1, 62, 62}));
     EXPECT_EQ(calls.back().op, DrawOp::ResetClip);
-    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const DrawCall& d) { return d.shape.rect.x >= 55.0F; }));
+    EXPECT_TRUE(
+        std::none_of(calls.begin(), calls.end(), [](const DrawCall& d) { return d.shape.rect.x >= 55.0F; }));
 }
 
 TEST(DrawTiles, IconReplacesAvatar) {
@@ -258,11 +274,14 @@ TEST(DrawTiles, IconReplacesAvatar) {
     Bitmap icon = platform::blank_bitmap(16, 16);
     std::fill(icon.pixels.begin(), icon.pixels.end(), 0xFF00FF00U);
     const auto calls = record_tiles(f.inputs, [&](const MediaItem&) { return &icon; });
-    const auto image = std::find_if(calls.begin(), calls.end(), [](const DrawCall& d) { return d.op == DrawOp::DrawImage; });
+    const auto image =
+        std::find_if(calls.begin(), calls.end(), [](const DrawCall& d) { return d.op == DrawOp::DrawImage; });
     ASSERT_NE(image, calls.end());
     const float d = 0.64F * 44.0F;
-    EXPECT_EQ(image->shape.rect, (platform::RectF{10.0F + (44.0F - d) / 2.0F, 10.0F + (44.0F - d) / 2.0F, d, d}));
-    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const DrawCall& c) { return c.op == DrawOp::DrawText; }));
+    EXPECT_EQ(image->shape.rect,
+              (platform::RectF{10.0F + (44.0F - d) / 2.0F, 10.0F + (44.0F - d) / 2.0F, d, d}));
+    EXPECT_TRUE(
+        std::none_of(calls.begin(), calls.end(), [](const DrawCall& c) { return c.op == DrawOp::DrawText; }));
     // Drawn: the icon's green fills the middle of the tile.
     const Bitmap bmp = paint_tiles(f.inputs, [&](const MediaItem&) { return &icon; });
     const test::Argb mid = test::straight_at(bmp, 32, 32);
@@ -300,18 +319,20 @@ TEST_P(EmptyTextTest, OrientationAndScriptDecideTheShape) {
             EXPECT_FLOAT_EQ(d.shape.rect.y, 20.0F + cell * static_cast<float>(i));
             EXPECT_FLOAT_EQ(d.shape.rect.height, cell);
         } else {
-            EXPECT_EQ(d.shape.rect, (platform::RectF{layout.empty_text.x, layout.empty_text.y, layout.empty_text.width,
-                                                     layout.empty_text.height}));
+            EXPECT_EQ(d.shape.rect, (platform::RectF{layout.empty_text.x, layout.empty_text.y,
+                                                     layout.empty_text.width, layout.empty_text.height}));
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Docks, EmptyTextTest,
-    ::testing::Values(EmptyCase{"horizontal_english", false, Language::English, {"No media playing"}, false, 12.5F},
-                      EmptyCase{"horizontal_chinese", false, Language::Chinese, {"暂无媒体播放"}, false, 12.5F},
-                      EmptyCase{"vertical_chinese", true, Language::Chinese, {"暂", "无", "媒", "体", "播", "放"}, false, 12.0F},
-                      EmptyCase{"vertical_english", true, Language::English, {"No media playing"}, true, 12.0F}),
+    ::testing::Values(
+        EmptyCase{"horizontal_english", false, Language::English, {"No media playing"}, false, 12.5F},
+        EmptyCase{"horizontal_chinese", false, Language::Chinese, {"暂无媒体播放"}, false, 12.5F},
+        EmptyCase{
+            "vertical_chinese", true, Language::Chinese, {"暂", "无", "媒", "体", "播", "放"}, false, 12.0F},
+        EmptyCase{"vertical_english", true, Language::English, {"No media playing"}, true, 12.0F}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ArrowCase {
@@ -336,7 +357,8 @@ TEST_P(TooltipArrowTest, TriangleOutOfTheCardTowardsTheTile) {
     in.layout.arrow = Arrow{c.tip, c.side};
     RecordingCanvas rec;
     draw_tooltip(rec, in);
-    const auto poly = std::find_if(rec.calls.begin(), rec.calls.end(), [](const DrawCall& d) { return d.op == DrawOp::FillPolygon; });
+    const auto poly = std::find_if(rec.calls.begin(), rec.calls.end(),
+                                   [](const DrawCall& d) { return d.op == DrawOp::FillPolygon; });
     ASSERT_NE(poly, rec.calls.end());
     EXPECT_EQ(poly->color, 0xFC10121AU);
     ASSERT_EQ(poly->points.size(), 3U);
@@ -351,12 +373,13 @@ TEST_P(TooltipArrowTest, TriangleOutOfTheCardTowardsTheTile) {
     EXPECT_EQ(rec.texts(), (std::vector<std::string>{"Song", "Player"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, TooltipArrowTest,
-                         ::testing::Values(ArrowCase{"above", Side::Above, {40, 59}, {46.5F, 53}, {33.5F, 53}},
-                                           ArrowCase{"below", Side::Below, {40, 1}, {33.5F, 7}, {46.5F, 7}},
-                                           ArrowCase{"left", Side::Left, {119, 30}, {113, 23.5F}, {113, 36.5F}},
-                                           ArrowCase{"right", Side::Right, {1, 30}, {7, 36.5F}, {7, 23.5F}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sides, TooltipArrowTest,
+    ::testing::Values(ArrowCase{"above", Side::Above, {40, 59}, {46.5F, 53}, {33.5F, 53}},
+                      ArrowCase{"below", Side::Below, {40, 1}, {33.5F, 7}, {46.5F, 7}},
+                      ArrowCase{"left", Side::Left, {119, 30}, {113, 23.5F}, {113, 36.5F}},
+                      ArrowCase{"right", Side::Right, {1, 30}, {7, 36.5F}, {7, 23.5F}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tooltip, ArrowOutsideTheCardAndToastCards) {
     std::vector<MediaItem> tiles{item("k", "Player", PlaybackState::Audio)};
@@ -368,7 +391,8 @@ TEST(Tooltip, ArrowOutsideTheCardAndToastCards) {
     in.layout.arrow = Arrow{PointF{40, 70}, Side::Above};
     RecordingCanvas rec;
     draw_tooltip(rec, in);
-    EXPECT_TRUE(std::none_of(rec.calls.begin(), rec.calls.end(), [](const DrawCall& d) { return d.op == DrawOp::FillPolygon; }));
+    EXPECT_TRUE(std::none_of(rec.calls.begin(), rec.calls.end(),
+                             [](const DrawCall& d) { return d.op == DrawOp::FillPolygon; }));
 
     // A toast shows its own texts in amber, with no arrow.
     in.toast_title = "Notice";
@@ -377,8 +401,10 @@ TEST(Tooltip, ArrowOutsideTheCardAndToastCards) {
     RecordingCanvas toast;
     draw_tooltip(toast, in);
     EXPECT_EQ(toast.texts(), (std::vector<std::string>{"Notice", "Detail"}));
-    EXPECT_TRUE(std::none_of(toast.calls.begin(), toast.calls.end(), [](const DrawCall& d) { return d.op == DrawOp::FillPolygon; }));
-    const auto title = std::find_if(toast.calls.begin(), toast.calls.end(), [](const DrawCall& d) { return d.op == DrawOp::DrawText; });
+    EXPECT_TRUE(std::none_of(toast.calls.begin(), toast.calls.end(),
+                             [](const DrawCall& d) { return d.op == DrawOp::FillPolygon; }));
+    const auto title = std::find_if(toast.calls.begin(), toast.calls.end(),
+                                    [](const DrawCall& d) { return d.op == DrawOp::DrawText; });
     EXPECT_EQ(title->color, 0xFAFFDC80U);
 }
 

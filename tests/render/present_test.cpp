@@ -39,12 +39,12 @@ TEST_P(OpacityPassTest, ScalesEveryByteOfNonZeroPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pixels, OpacityPassTest,
-    ::testing::Values(OpacityCase{0xFF1030FFU, 0.92F, 0xEB0E2CEBU},  // 255 -> 235, 16 -> 14, 48 -> 44
-                      OpacityCase{0x30FF1010U, 0.92F, 0x2CEB0E0EU},  // every byte, alpha included
-                      OpacityCase{0x00000001U, 0.5F, 0x00000000U},   // non-zero, so scaled (to zero)
+    ::testing::Values(OpacityCase{0xFF1030FFU, 0.92F, 0xEB0E2CEBU},   // 255 -> 235, 16 -> 14, 48 -> 44
+                      OpacityCase{0x30FF1010U, 0.92F, 0x2CEB0E0EU},   // every byte, alpha included
+                      OpacityCase{0x00000001U, 0.5F, 0x00000000U},    // non-zero, so scaled (to zero)
                       OpacityCase{0xFF1030FFU, 0.999F, 0xFF1030FFU},  // nearly opaque: no pass
                       OpacityCase{0xFF1030FFU, 1.0F, 0xFF1030FFU},
-                      OpacityCase{0xFFFFFFFFU, 0.0F, 0x0C0C0C0CU}));  // clamped to 0.05: L = 13
+                      OpacityCase{0xFFFFFFFFU, 0.0F, 0x0D0D0D0DU}));  // clamped to 0.05: L = 13
 
 struct FactorCase {
     std::uint8_t opacity;
@@ -92,7 +92,7 @@ MediaItem tile(std::string key, std::string name, PlaybackState state) {
 }
 
 class PresentDockTest : public ::testing::Test {
-protected:
+  protected:
     PresentDockTest() {
         desktop.displays = FakeDesktop::three_displays();
         settings.language = Language::English;
@@ -104,7 +104,8 @@ protected:
         const PlaybackState states[] = {PlaybackState::Audio, PlaybackState::Video, PlaybackState::Paused,
                                         PlaybackState::NonMedia};
         for (std::size_t i = 0; i < tiles; ++i) {
-            dock.tiles.push_back(tile("demo:" + std::to_string(i), "App " + std::to_string(i), states[i % 4]));
+            dock.tiles.push_back(
+                tile("demo:" + std::to_string(i), "App " + std::to_string(i), states[i % 4]));
         }
         return dock;
     }
@@ -143,13 +144,14 @@ TEST_F(PresentDockTest, NonOpaqueAreaMatchesLayoutRectangles) {
                 const std::uint32_t p = window.pixels[static_cast<std::size_t>(y * w + x)];
                 const float ux = (static_cast<float>(x) + 0.5F) / s;
                 const float uy = (static_cast<float>(y) + 0.5F) / s;
-                const bool in_shadow = ux >= b.x - 4.5F && ux <= b.right() + 4.5F && uy >= b.y - 0.5F &&
-                                       uy <= b.bottom() + 8.5F;
+                const bool in_shadow =
+                    ux >= b.x - 4.5F && ux <= b.right() + 4.5F && uy >= b.y - 0.5F && uy <= b.bottom() + 8.5F;
                 if (p != 0 && !in_shadow) {
                     ++outside;
                 }
-                const bool core = (ux >= b.x + r && ux <= b.right() - r && uy >= b.y + 2 && uy <= b.bottom() - 2) ||
-                                  (ux >= b.x + 2 && ux <= b.right() - 2 && uy >= b.y + r && uy <= b.bottom() - r);
+                const bool core =
+                    (ux >= b.x + r && ux <= b.right() - r && uy >= b.y + 2 && uy <= b.bottom() - 2) ||
+                    (ux >= b.x + 2 && ux <= b.right() - 2 && uy >= b.y + r && uy <= b.bottom() - r);
                 if (core && (p >> 24) < 0xF5) {
                     ++thin_inside;
                 }
@@ -193,13 +195,16 @@ TEST_F(PresentDockTest, DrawOrderPanelBodyTilesTooltip) {
     present_dock(dock, present(), desktop, rec, {}, now);
     ASSERT_EQ(desktop.count(CallKind::Update), 1U);
     const auto& calls = *rec.last_calls;
-    auto first = [&](auto pred) {
-        return std::find_if(calls.begin(), calls.end(), pred) - calls.begin();
-    };
-    const auto panel = first([](const DrawCall& d) { return d.op == DrawOp::FillRoundRectGradient && d.color == 0xFC1E222FU && d.shape.rect.width > 300; });
-    const auto body = first([](const DrawCall& d) { return d.op == DrawOp::FillRoundRectGradient && d.color == 0xF71F2330U; });
-    const auto tiles = first([](const DrawCall& d) { return d.op == DrawOp::FillRoundRectGradient && d.color == 0xFF24C1EAU; });
-    const auto toast = first([](const DrawCall& d) { return d.op == DrawOp::DrawText && d.text == "Notice"; });
+    auto first = [&](auto pred) { return std::find_if(calls.begin(), calls.end(), pred) - calls.begin(); };
+    const auto panel = first([](const DrawCall& d) {
+        return d.op == DrawOp::FillRoundRectGradient && d.color == 0xFC1E222FU && d.shape.rect.width > 300;
+    });
+    const auto body = first(
+        [](const DrawCall& d) { return d.op == DrawOp::FillRoundRectGradient && d.color == 0xF71F2330U; });
+    const auto tiles = first(
+        [](const DrawCall& d) { return d.op == DrawOp::FillRoundRectGradient && d.color == 0xFF24C1EAU; });
+    const auto toast =
+        first([](const DrawCall& d) { return d.op == DrawOp::DrawText && d.text == "Notice"; });
     EXPECT_LT(panel, body);
     EXPECT_LT(body, tiles);
     EXPECT_LT(tiles, toast);

@@ -1,0 +1,81 @@
+// Presenting one seven-tile dock: layout, drawing on the Cairo canvas, the opacity pass and the
+// window update. Budgets: 1 ms at scale 1, 3 ms at scale 2.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "layout/dock.h"
+#include "platform/cairo/cairo_canvas.h"
+#include "platform/fake/fake_desktop.h"
+#include "render/present.h"
+
+namespace {
+
+using namespace velora;
+
+struct Scene {
+    platform::fake::FakeDesktop desktop;
+    Settings settings;
+    Dock dock;
+    platform::Instant now = platform::Instant{} + std::chrono::seconds(100);
+
+    Scene(float scale, bool hovered, float activity) {
+        desktop.record = false;
+        platform::DisplayInfo display;
+        display.device_name = "\\\\.\\DISPLAY1";
+        display.monitor_rect = {0, 0, 3840, 2160};
+        display.work_area = {0, 0, 3840, 2100};
+        display.dpi = static_cast<std::uint32_t>(96.0F * scale);
+        display.primary = true;
+        desktop.displays = {display};
+        const auto window = desktop.create_dock_window({});
+        dock = make_dock(display, *window, DockAnchor{}, Placement::Bottom, now);
+        dock.activity = activity;
+        const PlaybackState states[] = {PlaybackState::Audio, PlaybackState::Video, PlaybackState::Paused,
+                                        PlaybackState::NonMedia};
+        for (int i = 0; i < 7; ++i) {
+            MediaItem m;
+            m.key = "demo:" + std::to_string(i);
+            m.name = "Player " + std::to_string(i);
+            m.title = "Track number " + std::to_string(i);
+            m.artist = "Artist";
+            m.state = states[i % 4];
+            dock.tiles.push_back(m);
+        }
+        if (hovered) {
+            dock.hovered_tile = 3;
+            dock.hover_key = "demo:3";
+            dock.tooltip_visible = true;
+            dock.tile_effects["demo:3"] = DockTile{1.0F, 1.0F};
+        }
+        settings.language = Language::English;
+    }
+};
+
+void run(benchmark::State& state, bool hovered, float activity) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, hovered, activity);
+    platform::cairo::CairoCanvasFactory cairo;
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (auto _ : state) {
+        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PresentSevenTiles(benchmark::State& state) {
+    run(state, false, 1.0F);
+}
+void BM_PresentSevenTilesHovered(benchmark::State& state) {
+    run(state, true, 1.0F);
+}
+void BM_PresentSevenTilesIdleFaded(benchmark::State& state) {
+    run(state, false, 0.0F);
+}
+
+BENCHMARK(BM_PresentSevenTiles)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSevenTilesIdleFaded)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
