@@ -1,0 +1,46 @@
+#include "main/app_main.h"
+
+#include "config/settings.h"
+#include "main/command_line.h"
+#include "media/demo_sessions.h"
+#include "ui/app_state.h"
+#include "ui/dock_sync.h"
+#include "ui/main_loop.h"
+#include "ui/window_messages.h"
+
+namespace velora {
+
+int app_main(const std::vector<std::string>& args, NativePlatform& native) {
+    const CommandLine command_line = parse_command_line(args);
+    platform::System& system = native.system;
+
+    AppServices services;
+    services.start_monitor = [factory = native.monitor_platform] { return start_monitor(factory); };
+    services.save_settings = [&system](const Settings& settings) { (void)save_settings(system, settings); };
+    services.launch_at_sign_in_enabled = native.launch_at_sign_in_enabled;
+    services.present_dock = native.present_dock;
+    services.icon_hue = native.icon_hue;
+
+    AppState state(native.desktop, std::move(services));
+    adopt_settings(state, load_settings(system));
+
+    if (command_line.demo) {
+        // No monitor thread in demo mode: nothing replaces these entries and no command leaves.
+        state.items = demo_sessions(system);
+    } else {
+        state.monitor_link = state.services.start_monitor();
+    }
+    state.autostart_enabled =
+        state.services.launch_at_sign_in_enabled && state.services.launch_at_sign_in_enabled();
+
+    sync_docks(state);
+
+    AppMessageSink sink;
+    native.desktop.set_message_sink(&sink);
+    APP_STATE_CELL = &state;
+    run_loop(state);
+    native.desktop.set_message_sink(nullptr);
+    return 0;
+}
+
+}  // namespace velora
