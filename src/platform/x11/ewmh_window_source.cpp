@@ -1,0 +1,446 @@
+#include "platform/x11/ewmh_window_source.h"
+
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "text/utf.h"
+
+namespace velora::platform::x11 {
+namespace {
+
+::Window xw(WindowHandle w) {
+    return static_cast<::Window>(w);
+}
+
+// Latin-1 (WM_NAME as STRING) to UTF-8.
+std::string latin1_to_utf8(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        append_utf8(out, c);
+    }
+    return out;
+}
+
+std::string exec_program_name(std::string_view exec) {
+    // The first word of Exec=, unquoted; its file name.
+    std::string word;
+    bool quoted = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        char c = exec[i];
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (c == '\\' && quoted && i + 1 < exec.size()) {
+            word.push_back(exec[++i]);
+            continue;
+        }
+        if ((c == ' ' || c == '\t') && !quoted) {
+            if (!word.empty()) {
+                break;
+            }
+            continue;
+        }
+        word.push_back(c);
+    }
+    if (word == "env") {
+        return {};  // "env VAR=x program": too indirect to trust
+    }
+    auto slash = word.find_last_of('/');
+    return slash == std::string::npos ? word : word.substr(slash + 1);
+}
+
+}  // namespace
+
+std::unordered_map<std::string, std::string> load_desktop_entry_names() {
+    std::unordered_map<std::string, std::string> names;
+    std::vector<std::filesystem::path> roots;
+    if (const char* home = std::getenv("XDG_DATA_HOME"); home != nullptr && *home != '\0') {
+        roots.emplace_back(home);
+    } else if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
+        roots.emplace_back(std::filesystem::path(h) / ".local/share");
+    }
+    std::string dirs = "/usr/local/share:/usr/share";
+    if (const char* d = std::getenv("XDG_DATA_DIRS"); d != nullptr && *d != '\0') {
+        dirs = d;
+    }
+    std::stringstream split(dirs);
+    for (std::string part; std::getline(split, part, ':');) {
+        if (!part.empty()) {
+            roots.emplace_back(part);
+        }
+    }
+    for (const auto& root : roots) {
+        std::error_code ec;
+        auto folder = root / "applications";
+        if (!std::filesystem::is_directory(folder, ec)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            if (entry.path().extension() != ".desktop") {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            std::string line;
+            std::string name;
+            std::string program;
+            bool in_main_group = false;
+            bool hidden = false;
+            while (std::getline(in, line)) {
+                if (line.starts_with("[")) {
+                    in_main_group = line == "[Desktop Entry]";
+                    continue;
+                }
+                if (!in_main_group) {
+                    continue;
+                }
+                if (line.starts_with("Name=") && name.empty()) {
+                    name = line.substr(5);
+                } else if (line.starts_with("Exec=") && program.empty()) {
+                    program = exec_program_name(std::string_view(line).substr(5));
+                } else if (line.starts_with("TryExec=")) {
+                    program = exec_program_name(std::string_view(line).substr(8));
+                } else if (line == "NoDisplay=true" || line == "Hidden=true") {
+                    hidden = true;
+                }
+            }
+            // Earlier folders win ($XDG_DATA_HOME over the system's), as desktop entries do.
+            if (!name.empty() && !program.empty() && !hidden) {
+                names.emplace(program, name);
+            }
+        }
+    }
+    return names;
+}
+
+std::unique_ptr<EwmhWindowSource> EwmhWindowSource::open() {
+    auto x = XConnection::open();
+    if (!x) {
+        return nullptr;
+    }
+    return std::unique_ptr<EwmhWindowSource>(new EwmhWindowSource(std::move(x)));
+}
+
+EwmhWindowSource::EwmhWindowSource(std::unique_ptr<XConnection> x) : x_(std::move(x)) {
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    attrs.override_redirect = True;
+    time_window_ = XCreateWindow(x_->display(), x_->root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                 CopyFromParent, CWEventMask | CWOverrideRedirect, &attrs);
+}
+
+EwmhWindowSource::~EwmhWindowSource() {
+    if (time_window_ != 0) {
+        XDestroyWindow(x_->display(), time_window_);
+    }
+}
+
+std::vector<long> EwmhWindowSource::cardinals(::Window w, const char* property, unsigned long type) {
+    XConnection::Property p;
+    std::vector<long> out;
+    if (x_->get_property(w, x_->atom(property), type, p) && p.format == 32) {
+        const long* v = reinterpret_cast<const long*>(p.bytes.data());
+        out.assign(v, v + p.count);
+    }
+    return out;
+}
+
+bool EwmhWindowSource::has_state(::Window w, const char* state) {
+    Atom wanted = x_->atom(state);
+    for (long a : cardinals(w, "_NET_WM_STATE", XA_ATOM)) {
+        if (static_cast<Atom>(a) == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<WindowHandle> EwmhWindowSource::top_level_windows() {
+    std::lock_guard lock(mutex_);
+    std::vector<long> list = cardinals(x_->root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    if (list.empty()) {
+        list = cardinals(x_->root(), "_NET_CLIENT_LIST", XA_WINDOW);
+    }
+    std::vector<WindowHandle> out;
+    if (!list.empty()) {
+        // The stacking list runs bottom to top.
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            out.push_back(static_cast<WindowHandle>(static_cast<unsigned long>(*it)));
+        }
+        return out;
+    }
+    // No window manager: the root's children, topmost last in the tree.
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x_->display(), x_->root(), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = count; i > 0; --i) {
+            out.push_back(children[i - 1]);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return out;
+}
+
+std::optional<WindowHandle> EwmhWindowSource::foreground_window() {
+    std::lock_guard lock(mutex_);
+    auto v = cardinals(x_->root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (v.empty() || v[0] == 0) {
+        return std::nullopt;
+    }
+    return static_cast<WindowHandle>(static_cast<unsigned long>(v[0]));
+}
+
+bool EwmhWindowSource::is_window(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    XWindowAttributes attrs{};
+    Status ok = XGetWindowAttributes(x_->display(), xw(w), &attrs);
+    return x_->sync_and_take_error() == 0 && ok != 0;
+}
+
+bool EwmhWindowSource::is_visible(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    XWindowAttributes attrs{};
+    Status ok = XGetWindowAttributes(x_->display(), xw(w), &attrs);
+    if (x_->sync_and_take_error() != 0 || ok == 0 || attrs.c_class == InputOnly) {
+        return false;
+    }
+    // A minimised window is unmapped on X11 but still a window the user switches to.
+    return attrs.map_state == IsViewable || has_state(xw(w), "_NET_WM_STATE_HIDDEN");
+}
+
+std::string EwmhWindowSource::title_locked(::Window w) {
+    XConnection::Property p;
+    if (x_->get_property(w, x_->atom("_NET_WM_NAME"), x_->atom("UTF8_STRING"), p) && p.format == 8 &&
+        !p.bytes.empty()) {
+        return sanitize_utf8(p.bytes);
+    }
+    if (x_->get_property(w, XA_WM_NAME, AnyPropertyType, p) && p.format == 8) {
+        if (p.type == x_->atom("UTF8_STRING")) {
+            return sanitize_utf8(p.bytes);
+        }
+        return latin1_to_utf8(p.bytes);
+    }
+    return {};
+}
+
+bool EwmhWindowSource::has_title(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return !title_locked(xw(w)).empty();
+}
+
+std::string EwmhWindowSource::title(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return title_locked(xw(w));
+}
+
+bool EwmhWindowSource::is_tool_window(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    if (has_state(xw(w), "_NET_WM_STATE_SKIP_TASKBAR")) {
+        return true;
+    }
+    auto types = cardinals(xw(w), "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    if (types.empty()) {
+        return false;
+    }
+    auto first = static_cast<Atom>(types[0]);
+    return first != x_->atom("_NET_WM_WINDOW_TYPE_NORMAL") && first != x_->atom("_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
+bool EwmhWindowSource::is_cloaked(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    // A window on another virtual desktop is hidden although it exists, as cloaking is on Windows.
+    auto desktop = cardinals(xw(w), "_NET_WM_DESKTOP", XA_CARDINAL);
+    auto current = cardinals(x_->root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    if (desktop.empty() || current.empty()) {
+        return false;
+    }
+    auto d = static_cast<unsigned long>(desktop[0]) & 0xFFFFFFFFUL;
+    return d != 0xFFFFFFFFUL && d != static_cast<unsigned long>(current[0]);
+}
+
+std::uint32_t EwmhWindowSource::process_id(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    auto v = cardinals(xw(w), "_NET_WM_PID", XA_CARDINAL);
+    return v.empty() ? 0 : static_cast<std::uint32_t>(v[0]);
+}
+
+std::uint32_t EwmhWindowSource::current_process_id() {
+    return static_cast<std::uint32_t>(getpid());
+}
+
+std::optional<std::string> EwmhWindowSource::process_image_path(std::uint32_t pid) {
+    if (pid == 0) {
+        return std::nullopt;
+    }
+    std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    std::array<char, PATH_MAX> buffer{};
+    ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size() - 1);
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::optional<Rect> EwmhWindowSource::rect(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    XWindowAttributes attrs{};
+    if (XGetWindowAttributes(x_->display(), xw(w), &attrs) == 0) {
+        x_->sync_and_take_error();
+        return std::nullopt;
+    }
+    int rx = 0;
+    int ry = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x_->display(), xw(w), x_->root(), 0, 0, &rx, &ry, &child);
+    if (x_->sync_and_take_error() != 0) {
+        return std::nullopt;
+    }
+    // The frame the window manager draws around the client counts, as GetWindowRect's does.
+    long left = 0, right = 0, top = 0, bottom = 0;
+    auto extents = cardinals(xw(w), "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (extents.size() >= 4) {
+        left = extents[0];
+        right = extents[1];
+        top = extents[2];
+        bottom = extents[3];
+    }
+    return Rect{static_cast<std::int32_t>(rx - left), static_cast<std::int32_t>(ry - top),
+                static_cast<std::int32_t>(rx + attrs.width + right),
+                static_cast<std::int32_t>(ry + attrs.height + bottom)};
+}
+
+std::string EwmhWindowSource::app_id(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    XConnection::Property p;
+    Atom utf8 = x_->atom("UTF8_STRING");
+    for (const char* property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+        if (x_->get_property(xw(w), x_->atom(property), utf8, p) && p.format == 8 && !p.bytes.empty()) {
+            return sanitize_utf8(p.bytes);
+        }
+    }
+    if (x_->get_property(xw(w), XA_WM_CLASS, XA_STRING, p) && p.format == 8) {
+        // "instance\0class\0": the class names the application.
+        std::string_view both(p.bytes);
+        auto nul = both.find('\0');
+        if (nul != std::string_view::npos) {
+            std::string_view cls = both.substr(nul + 1);
+            if (auto end = cls.find('\0'); end != std::string_view::npos) {
+                cls = cls.substr(0, end);
+            }
+            if (!cls.empty()) {
+                return latin1_to_utf8(cls);
+            }
+        }
+    }
+    return {};
+}
+
+bool EwmhWindowSource::is_minimized(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    if (has_state(xw(w), "_NET_WM_STATE_HIDDEN")) {
+        return true;
+    }
+    Atom wm_state = x_->atom("WM_STATE");
+    XConnection::Property p;
+    if (x_->get_property(xw(w), wm_state, wm_state, p) && p.format == 32 && p.count >= 1) {
+        return reinterpret_cast<const long*>(p.bytes.data())[0] == IconicState;
+    }
+    return false;
+}
+
+unsigned long EwmhWindowSource::server_time() {
+    // A property change on our own window comes back with the server's current time.
+    Display* d = x_->display();
+    Atom a = x_->atom("_VELORA_TIMESTAMP");
+    unsigned char zero = 0;
+    XChangeProperty(d, time_window_, a, XA_STRING, 8, PropModeReplace, &zero, 0);
+    XSync(d, False);
+    XEvent e{};
+    for (int i = 0; i < 100; ++i) {
+        if (XCheckTypedWindowEvent(d, time_window_, PropertyNotify, &e) != 0) {
+            return e.xproperty.time;
+        }
+        XSync(d, False);
+    }
+    return CurrentTime;
+}
+
+void EwmhWindowSource::send_active_window(::Window w, long source) {
+    Display* d = x_->display();
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = x_->atom("_NET_ACTIVE_WINDOW");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = source;
+    ev.xclient.data.l[1] = static_cast<long>(server_time());
+    ev.xclient.data.l[2] = 0;
+    XSendEvent(d, x_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(d);
+}
+
+void EwmhWindowSource::restore(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    Display* d = x_->display();
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xw(w);
+    ev.xclient.message_type = x_->atom("_NET_WM_STATE");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 0;  // remove
+    ev.xclient.data.l[1] = static_cast<long>(x_->atom("_NET_WM_STATE_HIDDEN"));
+    ev.xclient.data.l[3] = 2;
+    XSendEvent(d, x_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XMapWindow(d, xw(w));
+    x_->sync_and_take_error();
+}
+
+void EwmhWindowSource::bring_to_top(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    XRaiseWindow(x_->display(), xw(w));
+    x_->sync_and_take_error();
+}
+
+bool EwmhWindowSource::set_foreground(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    // Source 2: the request comes from a pager-like tool acting for the user, which window managers
+    // honour without focus-stealing prevention.
+    send_active_window(xw(w), 2);
+    return x_->sync_and_take_error() == 0;
+}
+
+void EwmhWindowSource::switch_to(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    send_active_window(xw(w), 2);
+    XSetInputFocus(x_->display(), xw(w), RevertToParent, CurrentTime);
+    x_->sync_and_take_error();
+}
+
+std::optional<std::string> EwmhWindowSource::shell_display_name(std::string_view path) {
+    std::lock_guard lock(mutex_);
+    if (!desktop_names_loaded_) {
+        desktop_names_ = load_desktop_entry_names();
+        desktop_names_loaded_ = true;
+    }
+    auto slash = path.find_last_of('/');
+    std::string file(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    auto it = desktop_names_.find(file);
+    if (it == desktop_names_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+}  // namespace velora::platform::x11

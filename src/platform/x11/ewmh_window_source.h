@@ -1,0 +1,67 @@
+// Top-level windows on X11 through EWMH: the window manager's stacking list, titles, owning
+// processes (_NET_WM_PID and /proc), frame rectangles, minimised and other-desktop states, app ids,
+// and activation through _NET_ACTIVE_WINDOW with a real server timestamp. Each source has its own
+// X connection, guarded by a lock, so the monitor and activation threads never share one.
+// Leaves out: input-queue threads (X has none: answers 0 and false).
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/window_source.h"
+#include "platform/x11/x11_connection.h"
+
+namespace velora::platform::x11 {
+
+class EwmhWindowSource final : public WindowSource {
+  public:
+    // None without an X display.
+    static std::unique_ptr<EwmhWindowSource> open();
+    ~EwmhWindowSource() override;
+
+    std::vector<WindowHandle> top_level_windows() override;
+    std::optional<WindowHandle> foreground_window() override;
+    bool is_window(WindowHandle w) override;
+    bool is_visible(WindowHandle w) override;
+    bool has_title(WindowHandle w) override;
+    bool is_tool_window(WindowHandle w) override;
+    bool is_cloaked(WindowHandle w) override;
+    std::uint32_t process_id(WindowHandle w) override;
+    std::uint32_t current_process_id() override;
+    std::optional<std::string> process_image_path(std::uint32_t pid) override;
+    std::string title(WindowHandle w) override;
+    std::optional<Rect> rect(WindowHandle w) override;
+    std::string app_id(WindowHandle w) override;
+    bool is_minimized(WindowHandle w) override;
+    void restore(WindowHandle w) override;
+    void bring_to_top(WindowHandle w) override;
+    bool set_foreground(WindowHandle w) override;
+    void switch_to(WindowHandle w) override;
+    std::uint32_t window_thread_id(WindowHandle) override { return 0; }
+    std::uint32_t current_thread_id() override { return 0; }
+    bool attach_input(std::uint32_t, std::uint32_t, bool) override { return false; }
+    std::optional<std::string> shell_display_name(std::string_view path) override;
+
+  private:
+    explicit EwmhWindowSource(std::unique_ptr<XConnection> x);
+    std::vector<long> cardinals(::Window w, const char* property, unsigned long type);
+    bool has_state(::Window w, const char* state);
+    unsigned long server_time();
+    void send_active_window(::Window w, long source);
+    std::string title_locked(::Window w);
+
+    std::mutex mutex_;
+    std::unique_ptr<XConnection> x_;
+    ::Window time_window_ = 0;
+    std::unordered_map<std::string, std::string> desktop_names_;  // executable file name -> Name=
+    bool desktop_names_loaded_ = false;
+};
+
+// Desktop entries: "Name=" of the first entry whose Exec (or TryExec) program has the given file
+// name. Reads $XDG_DATA_HOME and $XDG_DATA_DIRS applications folders.
+std::unordered_map<std::string, std::string> load_desktop_entry_names();
+
+}  // namespace velora::platform::x11
