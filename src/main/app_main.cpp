@@ -19,7 +19,7 @@ int app_main(const std::vector<std::string>& args, NativePlatform& native) {
     services.save_settings = [&system](const Settings& settings) { (void)save_settings(system, settings); };
     services.launch_at_sign_in_enabled = native.launch_at_sign_in_enabled;
     services.present_dock = native.present_dock;
-    services.icon_hue = native.icon_hue;
+    services.icon_source = native.icon_source;
 
     AppState state(native.desktop, std::move(services));
     adopt_settings(state, load_settings(system));

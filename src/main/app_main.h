@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "layout/dock_tiles.h"
 #include "media/monitor_thread.h"
 #include "platform/desktop.h"
+#include "platform/icon_source.h"
 #include "platform/system.h"
 
 namespace velora {
@@ -24,7 +24,7 @@ struct NativePlatform {
     MonitorPlatformFactory monitor_platform;
     std::function<void(AppState&, std::size_t)> present_dock;
     std::function<bool()> launch_at_sign_in_enabled;
-    IconHueLookup icon_hue;
+    platform::IconSource* icon_source = nullptr;
 };
 
 // Returns the process's exit status once the loop has ended: 0.

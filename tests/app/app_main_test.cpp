@@ -32,7 +32,7 @@ struct StartUp : ::testing::Test {
     }
 
     int run(std::vector<std::string> args) {
-        NativePlatform native{desktop, system, {}, {}, {}, {}};
+        NativePlatform native{desktop, system, {}, {}, {}, nullptr};
         native.monitor_platform = [this] {
             ++monitor_starts;
             return MonitorPlatform{};  // no sources: the thread ends at once
