@@ -1,5 +1,7 @@
 #include "text/case.h"
 
+#include <algorithm>
+
 #include "text/unicode_tables.h"
 #include "text/utf.h"
 
@@ -34,6 +36,11 @@ bool cased_letter_follows(std::string_view s, std::size_t pos) {
 }  // namespace
 
 std::string to_lower(std::string_view utf8) {
+    // Paths, ids and most titles are plain ASCII, and the monitor lower-cases them for every
+    // window of every poll: without a non-ASCII byte no context rule can apply.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return ascii_lower(utf8);
+    }
     std::string out;
     out.reserve(utf8.size());
     // Final_Sigma's look-behind half, kept as we go: a cased letter came before with only
