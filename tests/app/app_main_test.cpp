@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,10 +23,34 @@ using platform::fake::FakeSystem;
 
 constexpr const char* kConfig = "C:\\Users\\u\\AppData\\Local\\VeloraMediaControl\\config.ini";
 
+// The monitor's platform is made on the monitor thread, after start-up has returned; the count is
+// shared with those detached threads, which may outlive the test's fixture.
+struct MonitorStarts {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+
+    void add() {
+        std::lock_guard lock(mutex);
+        ++count;
+        changed.notify_all();
+    }
+    // Waits until at least one start was seen; a minute stands for "never".
+    int wait_for_first() {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::minutes(1), [this] { return count > 0; });
+        return count;
+    }
+    int now() {
+        std::lock_guard lock(mutex);
+        return count;
+    }
+};
+
 struct StartUp : ::testing::Test {
     FakeDesktop desktop;
     FakeSystem system{'\\'};
-    int monitor_starts = 0;
+    std::shared_ptr<MonitorStarts> monitor_starts = std::make_shared<MonitorStarts>();
     std::size_t presented_items = 0;
     bool saw_demo_items = false;
 
@@ -33,8 +61,8 @@ struct StartUp : ::testing::Test {
 
     int run(std::vector<std::string> args) {
         NativePlatform native{desktop, system, {}, {}, {}, nullptr};
-        native.monitor_platform = [this] {
-            ++monitor_starts;
+        native.monitor_platform = [starts = monitor_starts] {
+            starts->add();
             return MonitorPlatform{};  // no sources: the thread ends at once
         };
         native.present_dock = [this](AppState& state, std::size_t index) {
@@ -48,7 +76,7 @@ struct StartUp : ::testing::Test {
 
 TEST_F(StartUp, DemoSwitchShowsTheDemonstrationEntriesWithoutAMonitor) {
     EXPECT_EQ(run({"velora-media-control", "--demo"}), 0);
-    EXPECT_EQ(monitor_starts, 0);
+    EXPECT_EQ(monitor_starts->now(), 0);
     EXPECT_TRUE(saw_demo_items);
     EXPECT_EQ(presented_items, 3U);
     EXPECT_EQ(desktop.count(CallKind::Create), 3U);
@@ -57,7 +85,7 @@ TEST_F(StartUp, DemoSwitchShowsTheDemonstrationEntriesWithoutAMonitor) {
 
 TEST_F(StartUp, LiveModeStartsTheMonitorAndShowsNothingYet) {
     EXPECT_EQ(run({"velora-media-control"}), 0);
-    EXPECT_GE(monitor_starts, 1);
+    EXPECT_GE(monitor_starts->wait_for_first(), 1);
     EXPECT_FALSE(saw_demo_items);
     EXPECT_EQ(presented_items, 0U);
 }
