@@ -13,8 +13,55 @@ namespace {
 
 constexpr std::string_view kExeSuffix = ".exe";
 
+constexpr char fold_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool is_ascii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+// The monitor matches every entry against every window on each poll; most paths, ids and titles
+// are ASCII, which lower-case byte by byte without the Unicode tables.
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (!is_ascii(c)) {
+            return to_lower(s);
+        }
+        c = fold_ascii(c);
+    }
+    return out;
+}
+
+// lower(text) == lowered, without building lower(text) while the text is ASCII. An ASCII byte
+// lower-cases to one byte whatever surrounds it, so the texts align at their ends; paths that
+// differ mostly differ in the file name, so the walk starts there.
+bool lower_equals(std::string_view text, std::string_view lowered) {
+    for (std::size_t back = 1; back <= text.size(); ++back) {
+        const char c = text[text.size() - back];
+        if (!is_ascii(c)) {
+            return to_lower(text) == lowered;
+        }
+        if (back > lowered.size() || fold_ascii(c) != lowered[lowered.size() - back]) {
+            return false;
+        }
+    }
+    return text.size() == lowered.size();
+}
+
+// Titles and ids seldom have blanks at their ends; the Unicode tables are asked only when an end
+// is not plainly ASCII.
+std::string_view trim_fast(std::string_view s) {
+    const auto plain = [](char c) { return is_ascii(c) && c != ' ' && (c < '\t' || c > '\r'); };
+    if (s.empty() || (plain(s.front()) && plain(s.back()))) {
+        return s;
+    }
+    return trim(s);
+}
+
 std::string lower_trimmed(std::string_view s) {
-    return to_lower(trim(s));
+    return lower(trim_fast(s));
 }
 
 std::size_t char_count(std::string_view s) {
@@ -42,8 +89,13 @@ std::string_view without_exe(std::string_view s) {
 }
 
 std::string_view path_file_name(std::string_view path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+    // A plain backward walk: find_last_of scans its whole set once per byte.
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (path[i - 1] == '\\' || path[i - 1] == '/') {
+            return path.substr(i);
+        }
+    }
+    return path;
 }
 
 // The media title and artist of one match, lower-cased once for every window compared.
@@ -100,6 +152,51 @@ std::optional<WindowInfo> best_window(const std::vector<WindowInfo>& windows, st
     return *best;
 }
 
+// The application id of one match, reduced once for every window compared.
+class AumidQuery {
+  public:
+    explicit AumidQuery(std::string_view id)
+        : wanted_(lower_trimmed(id)),
+          packaged_(contains(wanted_, "!")),
+          stem_(without_exe(wanted_)),
+          stem_with_exe_(std::string(stem_) + std::string(kExeSuffix)),
+          stem_keeps_exe_(without_exe(stem_) != stem_) {}
+
+    bool matches(const WindowInfo& w) const {
+        if (wanted_.empty()) {
+            return false;
+        }
+        const std::string_view window_id = trim_fast(w.aumid);
+        if (lower_equals(window_id, wanted_)) {
+            return true;
+        }
+        // A packaged application's id names no executable; only its own id matches it.
+        if (packaged_) {
+            return false;
+        }
+        const std::string_view file_name = path_file_name(w.exe_path);
+        return lower_equals(file_name, wanted_) || stem_is(file_name) ||
+               (!window_id.empty() && stem_is(window_id));
+    }
+
+    AumidQuery(const AumidQuery&) = delete;
+    AumidQuery& operator=(const AumidQuery&) = delete;
+
+  private:
+    // without_exe(lower(text)) == stem_, without lower-casing `text` into a new string.
+    bool stem_is(std::string_view text) const {
+        return lower_equals(text, stem_with_exe_) || (!stem_keeps_exe_ && lower_equals(text, stem_));
+    }
+
+    std::string wanted_;
+    bool packaged_;
+    std::string_view stem_;  // into wanted_
+    std::string stem_with_exe_;
+    // The stem itself ends with ".exe" (from "x.exe.exe"): a text equal to it loses that ending
+    // and so differs.
+    bool stem_keeps_exe_;
+};
+
 }  // namespace
 
 int title_score(std::string_view t, std::string_view title, std::string_view artist) {
@@ -107,7 +204,7 @@ int title_score(std::string_view t, std::string_view title, std::string_view art
 }
 
 std::string lowercase_path_file_name(std::string_view path) {
-    return to_lower(path_file_name(path));
+    return lower(path_file_name(path));
 }
 
 std::string exe_stem(std::string_view path) {
@@ -115,34 +212,20 @@ std::string exe_stem(std::string_view path) {
 }
 
 bool aumid_matches_window(std::string_view id, const WindowInfo& w) {
-    const std::string wanted = lower_trimmed(id);
-    if (wanted.empty()) {
-        return false;
-    }
-    const std::string window_id = lower_trimmed(w.aumid);
-    if (wanted == window_id) {
-        return true;
-    }
-    // A packaged application's id names no executable; only its own id matches it.
-    if (contains(wanted, "!")) {
-        return false;
-    }
-    const std::string_view stem = without_exe(wanted);
-    return wanted == lowercase_path_file_name(w.exe_path) || stem == exe_stem(w.exe_path) ||
-           (!window_id.empty() && stem == without_exe(window_id));
+    return AumidQuery(id).matches(w);
 }
 
 std::optional<WindowInfo> match_window_by_exe(const std::vector<WindowInfo>& windows, std::string_view path,
                                               std::string_view title, std::string_view artist) {
-    const std::string wanted = to_lower(path);
+    const std::string wanted = lower(path);
     return best_window(windows, title, artist,
-                       [&](const WindowInfo& w) { return to_lower(w.exe_path) == wanted; });
+                       [&](const WindowInfo& w) { return lower_equals(w.exe_path, wanted); });
 }
 
 std::optional<WindowInfo> match_window_by_aumid(const std::vector<WindowInfo>& windows, std::string_view id,
                                                 std::string_view title, std::string_view artist) {
-    return best_window(windows, title, artist,
-                       [&](const WindowInfo& w) { return aumid_matches_window(id, w); });
+    const AumidQuery query(id);
+    return best_window(windows, title, artist, [&](const WindowInfo& w) { return query.matches(w); });
 }
 
 std::string normalize_tab_title(std::string_view name) {

@@ -100,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         AumidCase{"blank id never matches a blank window id", "  ", window_of("", ""), false},
         AumidCase{"same window id", "Vendor.Player", window_of("C:\\x\\host.exe", "vendor.player"), true},
         AumidCase{"window id without .exe", "player.exe", window_of("C:\\x\\host.exe", "Player"), true},
+        AumidCase{"window id with .exe", "Player", window_of("C:\\x\\host.exe", "PLAYER.exe"), true},
+        AumidCase{"doubled .exe: only one is dropped", "tool.exe.exe", window_of("C:\\x\\tool.exe"), false},
+        AumidCase{"stem ending in .exe does not equal a shorter name", "tool.exe.exe",
+                  window_of("C:\\x\\tool.exe.bak", "tool.exe"), false},
+        AumidCase{"non-ASCII stem in other case", "Плеер", window_of("C:\\x\\ПЛЕЕР.EXE"), true},
         AumidCase{"packaged id, same window id", kPackaged,
                   window_of("C:\\WindowsApps\\MediaPlayer.exe", "contoso.mediaplayer_8wekyb3d8bbwe!app"),
                   true},
@@ -155,6 +160,33 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"another executable's better title does not count",
                  {ranked(0, "Lofi Beats", false, true, "C:\\Apps\\edge.exe"), ranked(1, "Mail", true)},
                  101}));
+
+struct PathCase {
+    const char* what;
+    std::string window_path;
+    std::string asked;
+    bool same;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class MatchByExePathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(MatchByExePathTest, ComparesFullyLowerCased) {
+    const auto& c = GetParam();
+    const std::vector<WindowInfo> windows = {ranked(0, "Player", false, false, c.window_path)};
+    EXPECT_EQ(match_window_by_exe(windows, c.asked, "", "").has_value(), c.same) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchByExePathTest,
+    ::testing::Values(
+        PathCase{"ASCII case", "C:\\Apps\\Player.EXE", "c:\\apps\\player.exe", true},
+        PathCase{"non-ASCII folder in other case", "C:\\MÜSIK\\Player.exe", "c:\\müsik\\PLAYER.EXE", true},
+        PathCase{"Kelvin sign lower-cases to k", "C:\\\u212Aodi\\kodi.exe", "C:\\kodi\\kodi.exe", true},
+        PathCase{"same file in another folder", "D:\\Apps\\Player.exe", "C:\\Apps\\Player.exe", false},
+        PathCase{"longer path ending alike", "C:\\Apps\\XPlayer.exe", "Player.exe", false},
+        PathCase{"shorter path", "Player.exe", "C:\\Apps\\Player.exe", false},
+        PathCase{"empty path asked", "C:\\Apps\\Player.exe", "", false}));
 
 TEST(MatchByAumidTest, RanksTheWindowsTheIdAccepts) {
     std::vector<WindowInfo> windows = {
