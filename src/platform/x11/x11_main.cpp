@@ -1,0 +1,128 @@
+// The Linux program: opens the X display, builds the X11 desktop, the POSIX system, the Cairo
+// canvas and the live sources (PulseAudio, EWMH windows, MPRIS players), and runs start-up.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// clang-format off
+// The core's headers come before X's: Xlib defines macros (None, Status, ...) that would rewrite
+// names inside them.
+#include "config/launch_at_sign_in.h"
+#include "config/xdg_autostart_store.h"
+#include "icons/icon_cache.h"
+#include "main/app_main.h"
+#include "platform/cairo/cairo_canvas.h"
+#include "platform/posix/posix_system.h"
+#include "render/app_icon.h"
+#include "render/popup_menu.h"
+#include "render/present.h"
+#include "ui/app_state.h"
+
+#include "platform/x11/ewmh_window_source.h"
+#include "platform/x11/mpris_sessions.h"
+#include "platform/x11/pulse_sessions.h"
+#include "platform/x11/x11_desktop.h"
+// clang-format on
+
+namespace {
+
+using velora::platform::Bitmap;
+using velora::platform::cairo::CairoCanvasFactory;
+
+std::vector<velora::platform::x11::TrayPixmap> tray_pixmaps(CairoCanvasFactory& canvases) {
+    std::vector<velora::platform::x11::TrayPixmap> out;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        Bitmap bmp = velora::platform::blank_bitmap(size, size);
+        if (auto canvas = canvases.open(bmp, 1.0F)) {
+            velora::draw_app_icon(*canvas, static_cast<float>(size));
+            canvas->flush();
+        }
+        velora::platform::x11::TrayPixmap p;
+        p.width = size;
+        p.height = size;
+        // The tray protocols take straight alpha.
+        for (std::uint32_t px : bmp.pixels) {
+            std::uint32_t a = px >> 24;
+            if (a == 0) {
+                p.argb.push_back(0);
+                continue;
+            }
+            auto un = [&](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            p.argb.push_back(a << 24 | un(px >> 16 & 0xFF) << 16 | un(px >> 8 & 0xFF) << 8 | un(px & 0xFF));
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+velora::platform::x11::MenuPicture paint_menu(CairoCanvasFactory& canvases,
+                                              std::span<const velora::platform::MenuEntry> entries, int highlighted,
+                                              float scale) {
+    velora::PopupMenuLayout layout = velora::layout_popup_menu(entries);
+    velora::platform::x11::MenuPicture picture;
+    picture.width = velora::bitmap_extent(layout.width, scale);
+    picture.height = velora::bitmap_extent(layout.height, scale);
+    Bitmap bmp = velora::platform::blank_bitmap(picture.width, picture.height);
+    if (auto canvas = canvases.open(bmp, scale)) {
+        velora::draw_popup_menu(*canvas, layout, entries, highlighted);
+        canvas->flush();
+    }
+    picture.pixels = std::move(bmp.pixels);
+    for (const auto& row : layout.rows) {
+        picture.row_spans.emplace_back(static_cast<int>(row.y * scale), static_cast<int>((row.y + row.height) * scale));
+    }
+    return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace velora;
+    auto connection = platform::x11::XConnection::open();
+    if (!connection) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "velora-media-control: cannot open the X display %s; it needs an X11 session.\n",
+                     display != nullptr && *display != '\0' ? display : "(DISPLAY is not set)");
+        return 1;
+    }
+    // Before any thread starts, so that only the UI thread ever reads these signals.
+    platform::x11::X11Desktop desktop(std::move(connection));
+    desktop.handle_termination_signals();
+
+    CairoCanvasFactory canvases;
+    desktop.set_tray_icons(tray_pixmaps(canvases));
+    desktop.set_menu_painter([&canvases](std::span<const platform::MenuEntry> entries, int highlighted,
+                                         float scale) { return paint_menu(canvases, entries, highlighted, scale); });
+
+    platform::posix::PosixSystem system;
+    XdgAutostartStore autostart(system);
+
+    std::vector<std::string> args(argv, argv + argc);
+    NativePlatform native{desktop, system, {}, {}, {}, nullptr};
+    native.monitor_platform = [] {
+        MonitorPlatform p;
+        p.audio = std::make_unique<platform::x11::PulseAudioSource>();
+        p.windows = platform::x11::EwmhWindowSource::open();
+        p.media = std::make_unique<platform::x11::MprisSessionSource>();
+        return p;
+    };
+    native.launch_at_sign_in_enabled = [&system, &autostart] { return launch_at_sign_in_enabled(system, autostart); };
+    native.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
+        if (index >= state.docks.size()) {
+            return;
+        }
+        PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
+        TileIconLookup icons = [&state](const MediaItem& item) -> const platform::Bitmap* {
+            if (state.services.icon_source == nullptr) {
+                return nullptr;
+            }
+            const AppIcon* icon = get_icon(state.icon_cache, *state.services.icon_source, icon_key(item),
+                                           item.exe_path, item.aumid);
+            return icon != nullptr ? &icon->bitmap : nullptr;
+        };
+        present_dock(state.docks[index], present, desktop, canvases, icons, desktop.clock().now());
+    };
+    return app_main(args, native);
+}
