@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "config/ui_text.h"
 #include "layout/dock_tiles.h"
 #include "layout/tile_texts.h"
 #include "render/primitives.h"
@@ -152,9 +153,6 @@ bool stacks_vertically(std::string_view text, std::vector<std::string>& chars) {
     return !chars.empty();
 }
 
-constexpr std::string_view kNoMediaEnglish = "No media playing";
-constexpr std::string_view kNoMediaChinese = "暂无媒体播放";
-
 }  // namespace
 
 TileColors tile_colors(PlaybackState state) {
@@ -246,7 +244,7 @@ void draw_tiles(Canvas& canvas, const FrameInputs& inputs, const TileIconLookup&
 }
 
 void draw_empty_text(Canvas& canvas, const DockLayout& layout, float expand, Language language) {
-    const std::string_view text = language == Language::English ? kNoMediaEnglish : kNoMediaChinese;
+    const std::string_view text = ui_text(language).no_media_playing;
     constexpr Color kColor = 0xBE94A3B8;
     const float e = std::clamp(expand, 0.0F, 1.0F);
     const RectF& r = layout.empty_text;

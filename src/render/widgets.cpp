@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "config/ui_text.h"
 #include "render/primitives.h"
 
 namespace velora {
@@ -83,7 +84,7 @@ void draw_tooltip_card(Canvas& canvas, const RectF& rect, std::string_view title
 void draw_page_header(Canvas& canvas, const RectF& page, const RectF& title_rect, const RectF& version_rect,
                       float separator_y, std::string_view title) {
     draw_text(canvas, title, title_rect, 16.0F, true, 0xFAF1F5F9, TextAlign::Near, false);
-    draw_text(canvas, kVersionLine, version_rect, 10.0F, false, 0x878493A8, TextAlign::Far, false);
+    draw_text(canvas, version_line, version_rect, 10.0F, false, 0x878493A8, TextAlign::Far, false);
     plain_line(canvas, page.x + 22.0F, separator_y + 0.5F, page.x + page.width - 22.0F, separator_y + 0.5F,
                0x1AFFFFFF);
 }

@@ -28,6 +28,4 @@ void draw_tooltip_card(platform::Canvas& canvas, const RectF& rect, std::string_
 void draw_page_header(platform::Canvas& canvas, const RectF& page, const RectF& title_rect,
                       const RectF& version_rect, float separator_y, std::string_view title);
 
-inline constexpr std::string_view kVersionLine = "Velora Media Control v1.1.1";
-
 }  // namespace velora
