@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -141,6 +142,29 @@ TEST(FillRoundRectVGradient, RunsWithTransparentEndsAndSpansTheRect) {
     EXPECT_GE(straight_at(bmp, 5, 99).b, 250);
     EXPECT_EQ(straight_at(bmp, 5, 50).a, 255);
 }
+
+class VGradientScaleTest : public ::testing::TestWithParam<float> {};
+
+// Rows take the ramp's colour at their centres, at every scale and a fractional position.
+TEST_P(VGradientScaleTest, RowsFollowTheRamp) {
+    const float scale = GetParam();
+    const float y = 3.3F;
+    const float h = 60.0F;
+    const int rows = static_cast<int>(std::ceil((y + h) * scale)) + 2;
+    const Bitmap bmp = draw(static_cast<int>(12 * scale), rows, scale, [&](Canvas& c) {
+        fill_round_rect_vgradient(c, 0, y, 12, h, 0, 0xFF000000, 0xFF0000FF);
+    });
+    const int x = static_cast<int>(6 * scale);
+    for (int row = static_cast<int>(std::ceil(y * scale)) + 1; row < static_cast<int>((y + h) * scale) - 1;
+         ++row) {
+        const float t = ((static_cast<float>(row) + 0.5F) / scale - y) / h;
+        EXPECT_NEAR(straight_at(bmp, x, row).b, 255.0F * t, 2.0F) << "row " << row;
+        EXPECT_EQ(straight_at(bmp, x, row).a, 255);
+    }
+    EXPECT_EQ(bmp.at(x, 0), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, VGradientScaleTest, ::testing::Values(1.0F, 1.5F, 2.0F));
 
 // Long titles end in an ellipsis: the rightmost ink of a run of capitals is then three dots near
 // a line of dots, much lower than a clipped capital would be.

@@ -115,6 +115,9 @@ class CairoCanvas final : public Canvas {
             cairo_fill(cr_);
             return;
         }
+        if (fill_vertical_ramp(shape, y0, y1, top, bottom)) {
+            return;
+        }
         cairo_pattern_t* pattern = cairo_pattern_create_linear(shape.rect.x, y0, shape.rect.x, y1);
         if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
             cairo_pattern_destroy(pattern);
@@ -311,6 +314,57 @@ class CairoCanvas final : public Canvas {
     void flush() override { cairo_surface_flush(surface_); }
 
   private:
+    // A vertical ramp is constant along x, so it is evaluated once per device row (at the row's
+    // centre, as a linear gradient is) into a one-pixel-wide image that pixman tiles across the
+    // figure: the same picture for a fraction of the per-pixel gradient cost. Fills the traced
+    // path; false leaves the path for the general gradient.
+    bool fill_vertical_ramp(const RoundRect& shape, float y0, float y1, Color top, Color bottom) {
+        const double s = scale_;
+        const double row0 = std::floor(shape.rect.y * s);
+        const double row1 = std::ceil((static_cast<double>(shape.rect.y) + shape.rect.height) * s);
+        const double rows = row1 - row0;
+        if (!(rows >= 1.0) || rows > 4096.0) {
+            return false;
+        }
+        const int n = static_cast<int>(rows);
+        cairo_surface_t* ramp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, n);
+        if (cairo_surface_status(ramp) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(ramp);
+            return false;
+        }
+        cairo_surface_flush(ramp);
+        unsigned char* data = cairo_image_surface_get_data(ramp);
+        const int stride = cairo_image_surface_get_stride(ramp);
+        const double span = static_cast<double>(y1) - y0;
+        auto channel = [](Color c, int shift) { return static_cast<double>((c >> shift) & 0xFFU); };
+        for (int j = 0; j < n; ++j) {
+            double t = ((row0 + j + 0.5) / s - y0) / span;
+            t -= std::floor(t);  // tile wrap
+            auto mix = [&](int shift) {
+                return channel(top, shift) + (channel(bottom, shift) - channel(top, shift)) * t;
+            };
+            const double a = mix(24);
+            const auto premul = [&](int shift) {
+                return static_cast<std::uint32_t>(std::lround(mix(shift) * a / 255.0));
+            };
+            const auto alpha = static_cast<std::uint32_t>(std::lround(a));
+            const std::uint32_t px = (alpha << 24) | (premul(16) << 16) | (premul(8) << 8) | premul(0);
+            *reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride) = px;
+        }
+        cairo_surface_mark_dirty(ramp);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(ramp);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, s, 0.0, 0.0, s, 0.0, -row0);
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        cairo_set_source(cr_, pattern);
+        cairo_fill(cr_);
+        cairo_pattern_destroy(pattern);
+        cairo_surface_destroy(ramp);
+        return true;
+    }
+
     PangoLayout* make_layout() {
         if (pango_ == nullptr) {
             pango_ = pango_cairo_create_context(cr_);
