@@ -43,6 +43,11 @@ struct AppServices {
     std::function<bool()> launch_at_sign_in_enabled;
     // Lays out, draws and shows one dock, and clears its dirty flag.
     std::function<void(AppState&, std::size_t)> present_dock;
+    // Starts the short-lived thread that brings the item's window (or tab) to the front; false when
+    // no thread was started (nothing to activate, or the thread could not start).
+    std::function<bool(const MediaItem&)> start_activation;
+    // Switches launch at sign-in over and records the result in the state.
+    std::function<void(AppState&)> switch_launch_at_sign_in;
     // Where app icons come from; without one every item sorts by its fallback hue in the colour order.
     platform::IconSource* icon_source = nullptr;
 };

@@ -157,16 +157,6 @@ void update_hover(Dock& dock, const DockLayout& layout, const PointerFrame& fram
     }
 }
 
-bool handle_presses(AppState& state, std::size_t dock_index, const DockLayout& layout,
-                    const PointerFrame& frame) {
-    Dock& dock = state.docks[dock_index];
-    if (!frame.buttons.right_press) {
-        return false;
-    }
-    const LocalPoint local = local_point(dock, layout, frame.cursor);
-    return local.inside && hit_test(layout, local.point).kind == HotKind::Body;
-}
-
 void update_card_close_timer(Dock& dock, const DockLayout& layout, const PointerFrame& frame,
                              bool menu_requested) {
     if (!dock.panel.is_tile_card()) {
@@ -198,15 +188,6 @@ void update_card_close_timer(Dock& dock, const DockLayout& layout, const Pointer
     if (frame.now >= *dock.panel_close_at) {
         dock.panel = DockPanel::none();
         dock.panel_close_at.reset();
-        dock.pointer_capture = PointerCapture::none();
-        dock.dirty = true;
-    }
-}
-
-void continue_capture(AppState& state, std::size_t dock_index, const DockLayout& /*layout*/,
-                      const PointerFrame& frame) {
-    Dock& dock = state.docks[dock_index];
-    if (!frame.buttons.left_held) {
         dock.pointer_capture = PointerCapture::none();
         dock.dirty = true;
     }

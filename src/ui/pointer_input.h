@@ -45,6 +45,14 @@ HotControl hit_test(const DockLayout& layout, PointF point);
 // Hot control, hovered tile, hover key with its tooltip delay, tooltip visibility.
 void update_hover(Dock& dock, const DockLayout& layout, const PointerFrame& frame);
 
+inline constexpr std::chrono::milliseconds kToastLifetime{2800};
+inline constexpr std::chrono::milliseconds kSwitchedFeedback{1500};
+
+// Position on a slider track as 0..1; a degenerate track gives 0.
+float slider_fraction(const SliderTrack& track, float local_x);
+std::uint8_t opacity_from_slider(const SliderTrack& track, float local_x);
+float volume_from_slider(const SliderTrack& track, float local_x);
+
 // Right press, then left press, for a dock without a capture. True when a right press on the body
 // asked for the context menu.
 bool handle_presses(AppState& state, std::size_t dock_index, const DockLayout& layout,
