@@ -195,6 +195,13 @@ void X11Desktop::translate(const XEvent& event) {
         }
         case ButtonPress: {
             DockWindowId id = window_id_of(event.xbutton.window);
+            // A tap shorter than a frame would fall between two polls of the buttons; remember it
+            // so the next poll still sees the button down once.
+            if (id != kNoDockWindow && event.xbutton.button == Button1) {
+                latched_left_ = true;
+            } else if (id != kNoDockWindow && event.xbutton.button == Button3) {
+                latched_right_ = true;
+            }
             if (id != kNoDockWindow && (event.xbutton.button == Button4 || event.xbutton.button == Button5)) {
                 WindowMessage wheel{.kind = MessageKind::MouseWheel};
                 wheel.wheel_delta = event.xbutton.button == Button4 ? kWheelStep : -kWheelStep;
@@ -262,7 +269,10 @@ std::optional<Point> X11Desktop::cursor_position() {
 
 MouseButtons X11Desktop::mouse_buttons() {
     PointerState s = query_pointer(*x_);
-    return MouseButtons{s.left, s.right};
+    MouseButtons buttons{s.left || latched_left_, s.right || latched_right_};
+    latched_left_ = false;
+    latched_right_ = false;
+    return buttons;
 }
 
 std::uint32_t X11Desktop::double_click_time_ms() {

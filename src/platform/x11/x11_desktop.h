@@ -112,6 +112,8 @@ class X11Desktop final : public Desktop, public EventSource {
     MenuPainter menu_painter_;
     bool in_menu_ = false;
     bool capturing_menu_ = false;
+    bool latched_left_ = false;
+    bool latched_right_ = false;
 };
 
 }  // namespace velora::platform::x11
