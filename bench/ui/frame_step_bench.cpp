@@ -12,6 +12,10 @@
 #include "ui/app_state.h"
 #include "ui/frame_step.h"
 
+// The replaced operator new below hands out malloc memory, so operator delete frees it: GCC cannot
+// see that the two are paired and warns at every inlined new/delete pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<long> g_allocations{0};
