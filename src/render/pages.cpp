@@ -1,0 +1,125 @@
+// The three pages: the language chooser, About and the User Guide. About and User Guide share the
+// header and the footer with the language buttons and Close.
+#include <string_view>
+
+#include "render/panel_parts.h"
+#include "render/panel_texts.h"
+#include "render/panels.h"
+#include "render/primitives.h"
+#include "render/widgets.h"
+
+namespace velora {
+
+namespace {
+
+using platform::Canvas;
+using platform::Color;
+using platform::TextAlign;
+
+constexpr float kPanelRadius = 16.0F;
+constexpr float kButtonRadius = 9.0F;
+
+// The look of an unselected page button: brighter fill, border and label while hot, bold label.
+ButtonLook plain_look(bool hot, float label_size) {
+    return ButtonLook{hot ? 0x20FFFFFFU : 0x12FFFFFFU, hot ? 0x4CFFFFFFU : 0x22FFFFFFU,
+                      hot ? 0xF4E8EEFA : 0xD6D2DCEC, label_size, hot};
+}
+
+void draw_language_page(Canvas& canvas, const PageBlock& page, const FrameInputs& in,
+                        const PanelTexts& texts) {
+    draw_text(canvas, texts.language_title, page.title, 17.0F, true, 0xFAF1F5F9, TextAlign::Center, false);
+    draw_text(canvas, texts.language_prompt, page.second, 11.0F, false, 0xAA94A3B8, TextAlign::Center, true);
+    // Neither language is shown as chosen: the page asks, it does not tell.
+    draw_outlined_button(canvas, page.chinese, kButtonRadius, kButtonChinese,
+                         plain_look(in.hot.kind == HotKind::Chinese, 14.0F));
+    draw_outlined_button(canvas, page.english, kButtonRadius, kButtonEnglish,
+                         plain_look(in.hot.kind == HotKind::English, 14.0F));
+}
+
+void draw_about_content(Canvas& canvas, const PageBlock& page, const PanelTexts& texts) {
+    if (!page.content) {
+        return;
+    }
+    const float x = page.content->x;
+    const float w = page.content->width;
+    const float top = page.page.y;
+    auto at = [&](float y, float h) { return RectF{x, top + y, w, h}; };
+    draw_text(canvas, kProductName, at(56, 30), 21.0F, true, 0xFCF1F5F9, TextAlign::Near, false);
+    draw_text(canvas, texts.about_credit, at(87, 36), 11.5F, false, 0xB994A3B8, TextAlign::Near, true);
+    constexpr float kLinkY[3] = {130.0F, 174.0F, 218.0F};
+    for (std::size_t i = 0; i < texts.about_links.size(); ++i) {
+        draw_text(canvas, texts.about_links[i].first, at(kLinkY[i], 16), 10.5F, false, 0x8C8493A8,
+                  TextAlign::Near, false);
+        draw_text(canvas, texts.about_links[i].second, at(kLinkY[i] + 16, 20), 12.2F, false, 0xEE7EB2FF,
+                  TextAlign::Near, false);
+    }
+    plain_line(canvas, x, top + 276.5F, page.page.right() - 22.0F, top + 276.5F, 0x16FFFFFF);
+    draw_text(canvas, texts.copyright_line, at(287, 18), 11.2F, true, 0xDEE2E8F0, TextAlign::Near, false);
+    draw_text(canvas, texts.licence_summary, at(309, 70), 10.5F, false, 0x9694A3B8, TextAlign::Near, true);
+}
+
+void draw_guide_content(Canvas& canvas, const PageBlock& page, const PanelTexts& texts) {
+    if (!page.content) {
+        return;
+    }
+    const RectF& c = *page.content;
+    for (std::size_t i = 0; i < texts.guide_sections.size(); ++i) {
+        const float y = c.y + 62.0F * static_cast<float>(i);
+        draw_text(canvas, texts.guide_sections[i].first, RectF{c.x, y, c.width, 17}, 12.2F, true, 0xECE2E8F0,
+                  TextAlign::Near, false);
+        draw_text(canvas, texts.guide_sections[i].second, RectF{c.x, y + 18, c.width, 36}, 10.5F, false,
+                  0xA894A3B8, TextAlign::Near, true);
+    }
+}
+
+void draw_language_button(Canvas& canvas, const RectF& rect, std::string_view label, bool selected,
+                          bool hot) {
+    if (selected) {
+        draw_outlined_button(canvas, rect, kButtonRadius, label,
+                             ButtonLook{0x386EA8FF, 0xA56EA8FF, 0xFAF1F5F9, 10.8F, true});
+        return;
+    }
+    draw_outlined_button(canvas, rect, kButtonRadius, label, plain_look(hot, 10.8F));
+}
+
+void draw_footer(Canvas& canvas, const PageBlock& page, const FrameInputs& in, const PanelTexts& texts) {
+    if (page.footer_separator) {
+        const LineF& l = *page.footer_separator;
+        plain_line(canvas, l.from.x, l.from.y, l.to.x, l.to.y, 0x18FFFFFF);
+    }
+    const bool english = in.language == Language::English;
+    draw_language_button(canvas, page.chinese, kButtonChinese, !english, in.hot.kind == HotKind::Chinese);
+    draw_language_button(canvas, page.english, kButtonEnglish, english, in.hot.kind == HotKind::English);
+    if (page.close.width > 0.0F) {
+        draw_outlined_button(canvas, page.close, kButtonRadius, texts.page_close,
+                             plain_look(in.hot.kind == HotKind::Close, 11.0F));
+    }
+}
+
+}  // namespace
+
+void draw_page(Canvas& canvas, const FrameInputs& inputs) {
+    const DockLayout& layout = inputs.layout;
+    if (layout.page_kind == PageKind::None) {
+        return;
+    }
+    const PageBlock& page = layout.page;
+    const PanelTexts& texts = panel_texts(inputs.language);
+    draw_card_frame(canvas, page.page, kPanelRadius);
+    if (layout.page_kind == PageKind::Language) {
+        draw_language_page(canvas, page, inputs, texts);
+        return;
+    }
+    const bool about = layout.page_kind == PageKind::About;
+    const float separator_y = page.header_separator ? page.header_separator->from.y : page.page.y + 44.0F;
+    draw_page_header(canvas, page.page, page.title, page.second, separator_y,
+                     about ? texts.about_title : texts.guide_title);
+    if (about) {
+        draw_about_content(canvas, page, texts);
+    } else {
+        draw_guide_content(canvas, page, texts);
+    }
+    draw_footer(canvas, page, inputs, texts);
+}
+
+}  // namespace velora

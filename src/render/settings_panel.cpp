@@ -1,0 +1,113 @@
+// The settings panel: idle opacity slider, the two switches, the icon order segments, and at the
+// bottom either the colour legend or the last launch-at-sign-in error, beside the Done button.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "render/dock_render.h"
+#include "render/panel_parts.h"
+#include "render/panel_texts.h"
+#include "render/panels.h"
+#include "render/primitives.h"
+#include "render/widgets.h"
+
+namespace velora {
+
+namespace {
+
+using platform::Canvas;
+using platform::Color;
+using platform::TextAlign;
+
+constexpr float kPanelRadius = 16.0F;
+constexpr Color kLabel = 0xF0E2E8F0;
+constexpr Color kHint = 0x8C8493A8;
+
+void label(Canvas& canvas, std::string_view text, const RectF& rect) {
+    draw_text(canvas, text, rect, 13.0F, false, kLabel, TextAlign::Near, false);
+}
+
+void hint(Canvas& canvas, std::string_view text, const RectF& rect) {
+    draw_text(canvas, text, rect, 10.5F, false, kHint, TextAlign::Near, false);
+}
+
+void draw_segment(Canvas& canvas, const RectF& r, std::string_view text, bool selected, bool hot) {
+    const Color fill = selected ? 0x386EA8FF : hot ? 0x1AFFFFFF : 0x0EFFFFFF;
+    const Color border = selected ? 0x966EA8FF : hot ? 0x3CFFFFFF : 0x1CFFFFFF;
+    const Color ink = selected ? 0xFAF1F5F9 : hot ? 0xE4E2E8F0 : 0xA594A3B8;
+    draw_outlined_button(canvas, r, 9.0F, text, ButtonLook{fill, border, ink, 11.5F, selected});
+}
+
+void draw_legend(Canvas& canvas, const SettingsBlock& s, const PanelTexts& texts) {
+    constexpr std::array<PlaybackState, 4> kStates{PlaybackState::Audio, PlaybackState::Video,
+                                                   PlaybackState::Paused, PlaybackState::NonMedia};
+    const std::array<std::string_view, 4> names{texts.state_audio, texts.state_video, texts.state_paused,
+                                                texts.state_non_media};
+    constexpr float kDot = 7.2F;
+    const float label_y = s.panel.y + 310.0F;
+    for (std::size_t i = 0; i < kStates.size(); ++i) {
+        const float step = 60.0F * static_cast<float>(i);
+        const float cx = s.legend_x + 23.0F + step;
+        fill_ellipse(canvas, cx - kDot / 2.0F, s.legend_y - kDot / 2.0F, kDot, kDot,
+                     platform::with_alpha(tile_colors(kStates[i]).glow_rgb, 0xFF));
+        draw_text(canvas, names[i], RectF{s.legend_x + 31.0F + step, label_y, 47.0F, 32.0F}, 11.0F, false,
+                  0xBE94A3B8, TextAlign::Near, true);
+    }
+}
+
+}  // namespace
+
+void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
+    const SettingsBlock& s = inputs.layout.settings;
+    if (!s.present) {
+        return;
+    }
+    const PanelTexts& texts = panel_texts(inputs.language);
+    const HotControl& hot = inputs.hot;
+    draw_card_frame(canvas, s.panel, kPanelRadius);
+
+    draw_text(canvas, texts.settings_title, s.title, 16.0F, true, 0xFAF1F5F9, TextAlign::Near, false);
+    draw_text(canvas, kVersionLine, s.version, 10.0F, false, 0x878493A8, TextAlign::Far, false);
+    for (const LineF& line : s.separators) {
+        plain_line(canvas, line.from.x, line.from.y, line.to.x, line.to.y, 0x1AFFFFFF);
+    }
+
+    // A stored value below the floor still shows, and slides, as the floor.
+    const int p = std::clamp<int>(inputs.idle_opacity, kMinOpacity, kMaxOpacity);
+    label(canvas, texts.idle_opacity, s.opacity_label);
+    draw_text(canvas, std::to_string(p) + "%", s.opacity_value, 13.0F, true, 0xFA6EA8FF, TextAlign::Far,
+              false);
+    draw_slider(canvas, s.opacity_track.x0, s.opacity_track.x1, s.opacity_track.y,
+                static_cast<float>(p - kMinOpacity) / static_cast<float>(kMaxOpacity - kMinOpacity),
+                hot.kind == HotKind::Opacity, false);
+
+    label(canvas, texts.launch_at_startup, s.launch_label);
+    hint(canvas, texts.launch_at_startup_hint, s.launch_detail);
+    draw_switch(canvas, s.launch_switch, inputs.launch_at_startup, hot.kind == HotKind::Autostart);
+
+    draw_text(canvas, texts.icon_order, s.order_label, 13.0F, false, kLabel, TextAlign::Near, false);
+    const std::array<std::string_view, 3> orders{texts.order_playback, texts.order_name, texts.order_color};
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        const bool selected = static_cast<std::size_t>(inputs.icon_order) == i;
+        const bool is_hot = hot.kind == HotKind::OrderSegment && hot.segment == i;
+        draw_segment(canvas, s.order_segments[i], orders[i], selected, is_hot);
+    }
+
+    label(canvas, texts.screen_only_label, s.screen_only_label);
+    hint(canvas, texts.screen_only_hint, s.screen_only_detail);
+    draw_switch(canvas, s.screen_only_switch, inputs.screen_only, hot.kind == HotKind::ScreenOnly);
+
+    if (inputs.settings_error.has_value() && !inputs.settings_error->empty()) {
+        draw_text(canvas, *inputs.settings_error, s.error_text, 10.5F, false, 0xF0F87171, TextAlign::Near,
+                  false);
+    } else {
+        draw_legend(canvas, s, texts);
+    }
+
+    const bool done_hot = hot.kind == HotKind::Done;
+    draw_outlined_button(canvas, s.done, 10.0F, texts.done,
+                         ButtonLook{done_hot ? 0x28FFFFFFU : 0x14FFFFFFU,
+                                    done_hot ? 0x38FFFFFFU : 0x24FFFFFFU, 0xEBE2E8F0, 11.5F, true});
+}
+
+}  // namespace velora

@@ -1,0 +1,97 @@
+#include "harness.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "render/present.h"
+#include "ui/frame_step.h"
+
+namespace velora::tools {
+
+namespace {
+
+platform::DisplayInfo display(std::uint32_t dpi) {
+    platform::DisplayInfo d;
+    d.device_name = kDisplayName;
+    d.monitor = 1;
+    d.monitor_rect = {0, 0, 1920, 1080};
+    d.work_area = {0, 0, 1920, 1040};
+    d.dpi = dpi;
+    d.primary = true;
+    return d;
+}
+
+AppServices services(platform::fake::FakeDesktop& desktop, platform::CanvasFactory& canvases) {
+    AppServices s;
+    s.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
+        if (index >= state.docks.size()) {
+            return;
+        }
+        const PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
+        // Letter avatars throughout: the pictures must not depend on the icons installed here.
+        const TileIconLookup no_icons = [](const MediaItem&) -> const platform::Bitmap* { return nullptr; };
+        present_dock(state.docks[index], present, desktop, canvases, no_icons, desktop.clock().now());
+    };
+    return s;
+}
+
+}  // namespace
+
+Harness::Harness(std::uint32_t dpi, Settings settings, MediaSnapshot items)
+    : state_(desktop_, services(desktop_, canvases_)) {
+    desktop_.displays = {display(dpi)};
+    desktop_.record = false;
+    adopt_settings(state_, std::move(settings));
+    state_.items = std::move(items);
+    state_.displays_dirty = true;
+    point_away();
+    run(0.05);
+}
+
+void Harness::run(double seconds) {
+    const auto step = std::chrono::milliseconds(16);
+    const int steps = std::max(1, static_cast<int>(std::ceil(seconds / 0.016)));
+    for (int i = 0; i < steps; ++i) {
+        desktop_.fake_clock.advance(step);
+        frame_step(state_);
+    }
+}
+
+Dock& Harness::dock() {
+    return state_.docks.front();
+}
+
+DockLayout Harness::layout() {
+    Dock& d = dock();
+    DockLayout l = place_dock(d, d.panel, state_.vertical);
+    layout_tooltip(d, l, state_.settings.language, desktop_.fake_clock.now());
+    return l;
+}
+
+void Harness::point_at(PointF local) {
+    const Dock& d = dock();
+    const WindowRect rect = dock_window_rect(layout(), d.scale);
+    desktop_.cursor = platform::Point{rect.x + static_cast<std::int32_t>(std::lround(local.x * d.scale)),
+                                      rect.y + static_cast<std::int32_t>(std::lround(local.y * d.scale))};
+}
+
+void Harness::point_away() {
+    desktop_.cursor = platform::Point{-100000, -100000};
+}
+
+platform::Bitmap Harness::picture() const {
+    platform::Bitmap bmp;
+    if (state_.docks.empty()) {
+        return bmp;
+    }
+    const auto it = desktop_.windows.find(state_.docks.front().window);
+    if (it == desktop_.windows.end() || it->second.updates == 0) {
+        return bmp;
+    }
+    bmp.width = it->second.bounds.width;
+    bmp.height = it->second.bounds.height;
+    bmp.pixels = it->second.pixels;
+    return bmp;
+}
+
+}  // namespace velora::tools

@@ -1,0 +1,49 @@
+// Drives the real UI core over the fake desktop with the Cairo canvas: the docks are created,
+// stepped, hovered and given panels exactly as the program does it, and the dock window's last
+// update is what gets saved.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "layout/dock.h"
+#include "layout/dock_layout.h"
+#include "media/media_item.h"
+#include "platform/bitmap.h"
+#include "platform/cairo/cairo_canvas.h"
+#include "platform/fake/fake_desktop.h"
+#include "ui/app_state.h"
+
+namespace velora::tools {
+
+inline constexpr const char* kDisplayName = "\\\\.\\DISPLAY1";
+
+class Harness {
+  public:
+    // One 1920 x 1080 display (task bar 40 pixels) at `dpi`, the settings and the items shown.
+    Harness(std::uint32_t dpi, Settings settings, MediaSnapshot items);
+
+    // Runs frame steps 16 ms apart for `seconds` of fake time.
+    void run(double seconds);
+    // Puts the pointer on a point of the dock's current layout (window units).
+    void point_at(PointF local);
+    void point_away();
+
+    Dock& dock();
+    AppState& state() { return state_; }
+    platform::fake::FakeDesktop& desktop() { return desktop_; }
+    // The layout the dock is drawn with now (placed, tooltip added).
+    DockLayout layout();
+    // Content of the dock window's last update; empty when it was never drawn.
+    platform::Bitmap picture() const;
+
+  private:
+    platform::fake::FakeDesktop desktop_;
+    platform::cairo::CairoCanvasFactory canvases_;
+    AppState state_;
+};
+
+}  // namespace velora::tools

@@ -1,0 +1,298 @@
+#include "scenes.h"
+
+#include <chrono>
+
+#include "media/demo_sessions.h"
+#include "platform/fake/fake_system.h"
+#include "ui/visibility.h"
+
+namespace velora::tools {
+
+namespace {
+
+constexpr WindowHandle kEdgeWindow = 0x5001;
+constexpr WindowHandle kSpotifyWindow = 0x5002;
+constexpr WindowHandle kChatWindow = 0x5003;
+
+// The demo entries, plus one app that only makes sound, so that every tile colour shows.
+MediaSnapshot demo_items() {
+    platform::fake::FakeSystem system;
+    MediaSnapshot items = demo_sessions(system);
+    MediaItem chat;
+    chat.key = "demo:wechat";
+    chat.name = "WeChat";
+    chat.volume = 0.9F;
+    chat.has_volume = true;
+    chat.state = PlaybackState::NonMedia;
+    chat.window = kChatWindow;
+    items.push_back(chat);
+    for (MediaItem& item : items) {
+        if (item.key == "demo:edge") {
+            item.window = kEdgeWindow;
+        } else if (item.key == "demo:spotify") {
+            item.window = kSpotifyWindow;
+        }
+    }
+    return items;
+}
+
+Settings settings_for(std::optional<Language> language, Placement placement = Placement::Bottom,
+                      bool vertical = false) {
+    Settings s;
+    s.language = language;
+    s.vertical = vertical;
+    s.places = {PlaceEntry{kDisplayName, kCenterCoordinate, kCenterCoordinate, placement}};
+    return s;
+}
+
+using Make = std::function<std::unique_ptr<Harness>()>;
+
+std::unique_ptr<Harness> make(std::uint32_t dpi, Settings settings, MediaSnapshot items) {
+    auto h = std::make_unique<Harness>(dpi, std::move(settings), std::move(items));
+    h->desktop().foreign_visible_windows = {kEdgeWindow, kSpotifyWindow, kChatWindow};
+    return h;
+}
+
+PointF centre(const RectF& r) {
+    return {r.x + r.width / 2.0F, r.y + r.height / 2.0F};
+}
+
+std::size_t tile_of(Harness& h, std::string_view key) {
+    const auto& tiles = h.dock().tiles;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (tiles[i].key == key) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+PointF slot_centre(Harness& h, std::string_view key) {
+    const std::size_t index = tile_of(h, key);
+    for (const TileSlot& slot : h.layout().slots) {
+        if (slot.tile_index == index) {
+            return centre(slot.rect());
+        }
+    }
+    return centre(h.layout().body);
+}
+
+// Idle long enough for an edge dock to shrink.
+Make collapsed(std::optional<Language> language, Placement placement, bool vertical = false) {
+    return [=] {
+        auto h = make(96, settings_for(language, placement, vertical), demo_items());
+        h->run(6.0);
+        return h;
+    };
+}
+
+// The pointer rests on the body between tiles: the dock is at full size, nothing is lit.
+Make expanded(std::uint32_t dpi, Placement placement, bool vertical = false) {
+    return [=] {
+        auto h = make(dpi, settings_for(Language::English, placement, vertical), demo_items());
+        const DockLayout l = h->layout();
+        h->point_at(PointF{l.body.x + 3.0F, l.body.y + l.body.height / 2.0F});
+        h->run(1.0);
+        return h;
+    };
+}
+
+Make hovered(std::uint32_t dpi, Language language, std::string key, Placement placement = Placement::Bottom,
+             bool vertical = false) {
+    return [=] {
+        auto h = make(dpi, settings_for(language, placement, vertical), demo_items());
+        h->point_at(centre(h->layout().body));
+        h->run(1.0);
+        h->point_at(slot_centre(*h, key));
+        h->run(1.0);
+        return h;
+    };
+}
+
+Make toast(Language language) {
+    return [=] {
+        auto h = make(96, settings_for(language, Placement::None), demo_items());
+        h->point_at(slot_centre(*h, "demo:wechat"));
+        h->run(0.5);
+        const bool en = language == Language::English;
+        Toast t;
+        t.title = en ? "Non-media sound can't be paused here" : "非媒体声音无法在此暂停";
+        t.detail = en ? "Switched to the app window — handle it there" : "已切换到应用窗口，请在应用内处理";
+        t.expiry = h->desktop().fake_clock.now() + std::chrono::seconds(3);
+        h->dock().toast = t;
+        h->dock().dirty = true;
+        h->run(0.2);
+        return h;
+    };
+}
+
+enum class CardLook { Normal, Muted, NoVolume, Switched, NoWindow };
+
+Make card(Language language, CardLook look) {
+    return [=] {
+        MediaSnapshot items = demo_items();
+        for (MediaItem& item : items) {
+            if (item.key != "demo:spotify") {
+                continue;
+            }
+            if (look == CardLook::Muted) {
+                item.muted = true;
+            } else if (look == CardLook::NoVolume) {
+                item.has_volume = false;
+                item.volume = 1.0F;
+            } else if (look == CardLook::NoWindow) {
+                item.window.reset();
+            }
+        }
+        auto h = make(96, settings_for(language, Placement::None), std::move(items));
+        open_panel(h->state(), DockPanel::tile_card("demo:spotify"));
+        h->run(0.1);
+        const CardBlock c = h->layout().card;
+        // Each look with the pointer where a user would have it: on the button, the mute glyph or
+        // a quiet part of the card.
+        switch (look) {
+            case CardLook::Normal:
+            case CardLook::NoWindow:
+                h->point_at(centre(c.button));
+                break;
+            case CardLook::Muted:
+                h->point_at(c.glyph_centre);
+                break;
+            case CardLook::NoVolume:
+                h->point_at(PointF{c.card.x + 4.0F, c.card.y + 48.0F});
+                break;
+            case CardLook::Switched:
+                h->point_at(PointF{c.card.x + 4.0F, c.card.y + 48.0F});
+                h->dock().switched_until = h->desktop().fake_clock.now() + std::chrono::seconds(5);
+                break;
+        }
+        h->run(0.3);
+        return h;
+    };
+}
+
+Make settings_panel(Language language, bool with_error, HotKind hot_kind) {
+    return [=] {
+        auto h = make(96, settings_for(language, Placement::None), demo_items());
+        h->state().settings.sort = IconOrder::Name;
+        h->state().settings.opacity = 80;
+        h->state().settings.screen_only = true;
+        open_panel(h->state(), DockPanel::of(DockPanelKind::Settings));
+        if (with_error) {
+            h->state().autostart_error = "写入开机启动项失败 (错误 5)";
+        }
+        h->run(0.1);
+        const SettingsBlock s = h->layout().settings;
+        switch (hot_kind) {
+            case HotKind::Done:
+                h->point_at(centre(s.done));
+                break;
+            case HotKind::OrderSegment:
+                h->point_at(centre(s.order_segments[2]));
+                break;
+            case HotKind::Autostart:
+                h->point_at(centre(s.launch_switch));
+                break;
+            default:
+                h->point_at(PointF{s.panel.x + 10.0F, s.panel.y + 300.0F});
+                break;
+        }
+        h->run(0.2);
+        return h;
+    };
+}
+
+Make page(std::optional<Language> language, DockPanelKind kind, HotKind hot_kind) {
+    return [=] {
+        auto h = make(96, settings_for(language, Placement::None), demo_items());
+        if (kind != DockPanelKind::LanguagePage || language.has_value()) {
+            open_panel(h->state(), DockPanel::of(kind));
+        }
+        h->run(0.1);
+        const PageBlock p = h->layout().page;
+        if (hot_kind == HotKind::English) {
+            h->point_at(centre(p.english));
+        } else if (hot_kind == HotKind::Close) {
+            h->point_at(centre(p.close));
+        } else {
+            h->point_at(PointF{p.page.x + 6.0F, p.page.y + 6.0F});
+        }
+        h->run(0.2);
+        return h;
+    };
+}
+
+Make empty(Language language, Placement placement, bool vertical, bool awake) {
+    return [=] {
+        auto h = make(96, settings_for(language, placement, vertical), {});
+        if (awake) {
+            h->point_at(centre(h->layout().body));
+        }
+        h->run(awake ? 1.0 : 6.0);
+        return h;
+    };
+}
+
+}  // namespace
+
+std::vector<Scene> all_scenes() {
+    constexpr Language en = Language::English;
+    constexpr Language zh = Language::Chinese;
+    return {
+        {"dock_collapsed", collapsed(en, Placement::Bottom)},
+        {"dock_expanded", expanded(96, Placement::Bottom)},
+        {"dock_free", expanded(96, Placement::None)},
+        {"tooltip_en", hovered(96, en, "demo:spotify")},
+        {"tooltip_zh", hovered(96, zh, "demo:edge")},
+        {"tooltip_non_media_zh", hovered(96, zh, "demo:wechat")},
+        {"toast_en", toast(en)},
+        {"toast_zh", toast(zh)},
+        {"card_normal", card(en, CardLook::Normal)},
+        {"card_normal_zh", card(zh, CardLook::Normal)},
+        {"card_muted", card(en, CardLook::Muted)},
+        {"card_no_volume", card(en, CardLook::NoVolume)},
+        {"card_switched", card(en, CardLook::Switched)},
+        {"card_switched_zh", card(zh, CardLook::Switched)},
+        {"card_no_window", card(en, CardLook::NoWindow)},
+        {"card_no_window_zh", card(zh, CardLook::NoWindow)},
+        {"settings_en", settings_panel(en, false, HotKind::Done)},
+        {"settings_zh", settings_panel(zh, false, HotKind::OrderSegment)},
+        {"settings_error", settings_panel(zh, true, HotKind::Autostart)},
+        {"settings_error_en", settings_panel(en, true, HotKind::Nothing)},
+        {"language_first_run", page(std::nullopt, DockPanelKind::LanguagePage, HotKind::Nothing)},
+        {"language_hover", page(zh, DockPanelKind::LanguagePage, HotKind::English)},
+        {"about_en", page(en, DockPanelKind::AboutPage, HotKind::Close)},
+        {"about_zh", page(zh, DockPanelKind::AboutPage, HotKind::Nothing)},
+        {"guide_en", page(en, DockPanelKind::UserGuidePage, HotKind::Nothing)},
+        {"guide_zh", page(zh, DockPanelKind::UserGuidePage, HotKind::Close)},
+        {"vertical_left", hovered(96, en, "demo:vlc", Placement::Left)},
+        {"vertical_right", hovered(96, zh, "demo:edge", Placement::Right)},
+        {"vertical_left_collapsed", collapsed(en, Placement::Left)},
+        {"vertical_right_card",
+         [] {
+             auto h = make(96, settings_for(Language::English, Placement::Right), demo_items());
+             open_panel(h->state(), DockPanel::tile_card("demo:vlc"));
+             h->run(0.1);
+             h->point_at(centre(h->layout().card.button));
+             h->run(0.3);
+             return h;
+         }},
+        {"empty_en", empty(en, Placement::None, false, true)},
+        {"empty_zh", empty(zh, Placement::None, false, true)},
+        {"empty_vertical_en", empty(en, Placement::Left, false, true)},
+        {"empty_vertical_zh", empty(zh, Placement::Right, false, true)},
+        {"empty_vertical_zh_collapsed", empty(zh, Placement::Right, false, false)},
+        {"scale_1", hovered(96, en, "demo:spotify", Placement::None)},
+        {"scale_1_5", hovered(144, en, "demo:spotify", Placement::None)},
+        {"scale_2", hovered(192, en, "demo:spotify", Placement::None)},
+        {"settings_scale_2",
+         [] {
+             auto h = make(192, settings_for(Language::Chinese, Placement::None), demo_items());
+             open_panel(h->state(), DockPanel::of(DockPanelKind::Settings));
+             h->run(0.2);
+             return h;
+         }},
+    };
+}
+
+}  // namespace velora::tools
