@@ -1,9 +1,10 @@
 // The three pages: the language chooser, About and the User Guide. About and User Guide share the
 // header and the footer with the language buttons and Close.
+#include <string>
 #include <string_view>
 
+#include "config/ui_text.h"
 #include "render/panel_parts.h"
-#include "render/panel_texts.h"
 #include "render/panels.h"
 #include "render/primitives.h"
 #include "render/widgets.h"
@@ -25,18 +26,17 @@ ButtonLook plain_look(bool hot, float label_size) {
                       hot ? 0xF4E8EEFA : 0xD6D2DCEC, label_size, hot};
 }
 
-void draw_language_page(Canvas& canvas, const PageBlock& page, const FrameInputs& in,
-                        const PanelTexts& texts) {
+void draw_language_page(Canvas& canvas, const PageBlock& page, const FrameInputs& in, const UiText& texts) {
     draw_text(canvas, texts.language_title, page.title, 17.0F, true, 0xFAF1F5F9, TextAlign::Center, false);
     draw_text(canvas, texts.language_prompt, page.second, 11.0F, false, 0xAA94A3B8, TextAlign::Center, true);
     // Neither language is shown as chosen: the page asks, it does not tell.
-    draw_outlined_button(canvas, page.chinese, kButtonRadius, kButtonChinese,
+    draw_outlined_button(canvas, page.chinese, kButtonRadius, button_chinese,
                          plain_look(in.hot.kind == HotKind::Chinese, 14.0F));
-    draw_outlined_button(canvas, page.english, kButtonRadius, kButtonEnglish,
+    draw_outlined_button(canvas, page.english, kButtonRadius, button_english,
                          plain_look(in.hot.kind == HotKind::English, 14.0F));
 }
 
-void draw_about_content(Canvas& canvas, const PageBlock& page, const PanelTexts& texts) {
+void draw_about_content(Canvas& canvas, const PageBlock& page, const UiText& texts) {
     if (!page.content) {
         return;
     }
@@ -44,13 +44,14 @@ void draw_about_content(Canvas& canvas, const PageBlock& page, const PanelTexts&
     const float w = page.content->width;
     const float top = page.page.y;
     auto at = [&](float y, float h) { return RectF{x, top + y, w, h}; };
-    draw_text(canvas, kProductName, at(56, 30), 21.0F, true, 0xFCF1F5F9, TextAlign::Near, false);
-    draw_text(canvas, texts.about_credit, at(87, 36), 11.5F, false, 0xB994A3B8, TextAlign::Near, true);
+    draw_text(canvas, product_name, at(56, 30), 21.0F, true, 0xFCF1F5F9, TextAlign::Near, false);
+    const std::string credit = std::string(texts.about_credit[0]) + "\n" + std::string(texts.about_credit[1]);
+    draw_text(canvas, credit, at(87, 36), 11.5F, false, 0xB994A3B8, TextAlign::Near, true);
     constexpr float kLinkY[3] = {130.0F, 174.0F, 218.0F};
     for (std::size_t i = 0; i < texts.about_links.size(); ++i) {
-        draw_text(canvas, texts.about_links[i].first, at(kLinkY[i], 16), 10.5F, false, 0x8C8493A8,
+        draw_text(canvas, texts.about_links[i].caption, at(kLinkY[i], 16), 10.5F, false, 0x8C8493A8,
                   TextAlign::Near, false);
-        draw_text(canvas, texts.about_links[i].second, at(kLinkY[i] + 16, 20), 12.2F, false, 0xEE7EB2FF,
+        draw_text(canvas, texts.about_links[i].value, at(kLinkY[i] + 16, 20), 12.2F, false, 0xEE7EB2FF,
                   TextAlign::Near, false);
     }
     plain_line(canvas, x, top + 276.5F, page.page.right() - 22.0F, top + 276.5F, 0x16FFFFFF);
@@ -58,16 +59,16 @@ void draw_about_content(Canvas& canvas, const PageBlock& page, const PanelTexts&
     draw_text(canvas, texts.licence_summary, at(309, 70), 10.5F, false, 0x9694A3B8, TextAlign::Near, true);
 }
 
-void draw_guide_content(Canvas& canvas, const PageBlock& page, const PanelTexts& texts) {
+void draw_guide_content(Canvas& canvas, const PageBlock& page, const UiText& texts) {
     if (!page.content) {
         return;
     }
     const RectF& c = *page.content;
     for (std::size_t i = 0; i < texts.guide_sections.size(); ++i) {
         const float y = c.y + 62.0F * static_cast<float>(i);
-        draw_text(canvas, texts.guide_sections[i].first, RectF{c.x, y, c.width, 17}, 12.2F, true, 0xECE2E8F0,
-                  TextAlign::Near, false);
-        draw_text(canvas, texts.guide_sections[i].second, RectF{c.x, y + 18, c.width, 36}, 10.5F, false,
+        draw_text(canvas, texts.guide_sections[i].heading, RectF{c.x, y, c.width, 17}, 12.2F, true,
+                  0xECE2E8F0, TextAlign::Near, false);
+        draw_text(canvas, texts.guide_sections[i].body, RectF{c.x, y + 18, c.width, 36}, 10.5F, false,
                   0xA894A3B8, TextAlign::Near, true);
     }
 }
@@ -82,14 +83,14 @@ void draw_language_button(Canvas& canvas, const RectF& rect, std::string_view la
     draw_outlined_button(canvas, rect, kButtonRadius, label, plain_look(hot, 10.8F));
 }
 
-void draw_footer(Canvas& canvas, const PageBlock& page, const FrameInputs& in, const PanelTexts& texts) {
+void draw_footer(Canvas& canvas, const PageBlock& page, const FrameInputs& in, const UiText& texts) {
     if (page.footer_separator) {
         const LineF& l = *page.footer_separator;
         plain_line(canvas, l.from.x, l.from.y, l.to.x, l.to.y, 0x18FFFFFF);
     }
     const bool english = in.language == Language::English;
-    draw_language_button(canvas, page.chinese, kButtonChinese, !english, in.hot.kind == HotKind::Chinese);
-    draw_language_button(canvas, page.english, kButtonEnglish, english, in.hot.kind == HotKind::English);
+    draw_language_button(canvas, page.chinese, button_chinese, !english, in.hot.kind == HotKind::Chinese);
+    draw_language_button(canvas, page.english, button_english, english, in.hot.kind == HotKind::English);
     if (page.close.width > 0.0F) {
         draw_outlined_button(canvas, page.close, kButtonRadius, texts.page_close,
                              plain_look(in.hot.kind == HotKind::Close, 11.0F));
@@ -104,7 +105,7 @@ void draw_page(Canvas& canvas, const FrameInputs& inputs) {
         return;
     }
     const PageBlock& page = layout.page;
-    const PanelTexts& texts = panel_texts(inputs.language);
+    const UiText& texts = ui_text(inputs.language);
     draw_card_frame(canvas, page.page, kPanelRadius);
     if (layout.page_kind == PageKind::Language) {
         draw_language_page(canvas, page, inputs, texts);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/ui_text.h"
 #include "render/primitives.h"
 #include "text/utf.h"
 
@@ -39,7 +40,7 @@ ButtonGroup card_button_group(const RectF& button, float glyph_width, std::strin
 
 std::string percent_text(float value) {
     const float v = std::isnan(value) ? 0.0F : std::clamp(value, 0.0F, 1.0F);
-    return std::to_string(static_cast<int>(std::lround(v * 100.0F))) + "%";
+    return format_percent(static_cast<double>(v * 100.0F));
 }
 
 }  // namespace velora

@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
+#include "config/ui_text.h"
 #include "render/dock_render.h"
 #include "render/panel_parts.h"
-#include "render/panel_texts.h"
 #include "render/panels.h"
 #include "render/primitives.h"
 #include "render/widgets.h"
@@ -38,7 +38,7 @@ void draw_segment(Canvas& canvas, const RectF& r, std::string_view text, bool se
     draw_outlined_button(canvas, r, 9.0F, text, ButtonLook{fill, border, ink, 11.5F, selected});
 }
 
-void draw_legend(Canvas& canvas, const SettingsBlock& s, const PanelTexts& texts) {
+void draw_legend(Canvas& canvas, const SettingsBlock& s, const UiText& texts) {
     constexpr std::array<PlaybackState, 4> kStates{PlaybackState::Audio, PlaybackState::Video,
                                                    PlaybackState::Paused, PlaybackState::NonMedia};
     const std::array<std::string_view, 4> names{texts.state_audio, texts.state_video, texts.state_paused,
@@ -62,12 +62,12 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
     if (!s.present) {
         return;
     }
-    const PanelTexts& texts = panel_texts(inputs.language);
+    const UiText& texts = ui_text(inputs.language);
     const HotControl& hot = inputs.hot;
     draw_card_frame(canvas, s.panel, kPanelRadius);
 
     draw_text(canvas, texts.settings_title, s.title, 16.0F, true, 0xFAF1F5F9, TextAlign::Near, false);
-    draw_text(canvas, kVersionLine, s.version, 10.0F, false, 0x878493A8, TextAlign::Far, false);
+    draw_text(canvas, version_line, s.version, 10.0F, false, 0x878493A8, TextAlign::Far, false);
     for (const LineF& line : s.separators) {
         plain_line(canvas, line.from.x, line.from.y, line.to.x, line.to.y, 0x1AFFFFFF);
     }
@@ -75,8 +75,7 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
     // A stored value below the floor still shows, and slides, as the floor.
     const int p = std::clamp<int>(inputs.idle_opacity, kMinOpacity, kMaxOpacity);
     label(canvas, texts.idle_opacity, s.opacity_label);
-    draw_text(canvas, std::to_string(p) + "%", s.opacity_value, 13.0F, true, 0xFA6EA8FF, TextAlign::Far,
-              false);
+    draw_text(canvas, format_percent(p), s.opacity_value, 13.0F, true, 0xFA6EA8FF, TextAlign::Far, false);
     draw_slider(canvas, s.opacity_track.x0, s.opacity_track.x1, s.opacity_track.y,
                 static_cast<float>(p - kMinOpacity) / static_cast<float>(kMaxOpacity - kMinOpacity),
                 hot.kind == HotKind::Opacity, false);

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "config/ui_text.h"
 #include "render/panel_parts.h"
-#include "render/panel_texts.h"
 #include "render/panels.h"
 #include "render/primitives.h"
 #include "render/widgets.h"
@@ -61,7 +61,7 @@ void draw_volume(Canvas& canvas, const CardBlock& card, const MediaItem& item, f
         return;
     }
     fill_round_rect(canvas, t.x0, t.y - 2.0F, t.x1 - t.x0, 4.0F, 2.0F, 0x26FFFFFF);
-    draw_text(canvas, kNoValue, card.volume_percent, 11.5F, true, 0x5F94A3B8, TextAlign::Far, false);
+    draw_text(canvas, no_value, card.volume_percent, 11.5F, true, 0x5F94A3B8, TextAlign::Far, false);
 }
 
 void draw_check_glyph(Canvas& canvas, float x, float cy, Color color) {
@@ -80,7 +80,7 @@ void draw_window_glyph(Canvas& canvas, float x, float cy, Color color) {
     stroke_polyline(canvas, head, color, 1.5F);
 }
 
-void draw_card_button(Canvas& canvas, const RectF& b, const FrameInputs& in, const PanelTexts& texts) {
+void draw_card_button(Canvas& canvas, const RectF& b, const FrameInputs& in, const UiText& texts) {
     const bool hot = in.hot.kind == HotKind::BringToFront;
     const float inset_radius = kButtonRadius - 0.5F;
     Color text_color = 0;
@@ -135,7 +135,7 @@ void draw_tile_card(Canvas& canvas, const FrameInputs& inputs) {
     draw_volume(canvas, card, *item, volume, inputs.hot.kind == HotKind::Volume);
     plain_line(canvas, card.separator.from.x, card.separator.from.y, card.separator.to.x, card.separator.to.y,
                0x18FFFFFF);
-    draw_card_button(canvas, card.button, inputs, panel_texts(inputs.language));
+    draw_card_button(canvas, card.button, inputs, ui_text(inputs.language));
 }
 
 }  // namespace velora

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "config/ui_text.h"
 #include "media/demo_sessions.h"
 #include "platform/fake/fake_system.h"
 #include "ui/visibility.h"
@@ -114,10 +115,11 @@ Make toast(Language language) {
         auto h = make(96, settings_for(language, Placement::None), demo_items());
         h->point_at(slot_centre(*h, "demo:wechat"));
         h->run(0.5);
-        const bool en = language == Language::English;
+        // The notice a press on a sound-only tile leaves when its window was brought forward.
+        const UiText& texts = ui_text(language);
         Toast t;
-        t.title = en ? "Non-media sound can't be paused here" : "非媒体声音无法在此暂停";
-        t.detail = en ? "Switched to the app window — handle it there" : "已切换到应用窗口，请在应用内处理";
+        t.title = std::string(texts.notice_cannot_pause);
+        t.detail = std::string(texts.notice_switched);
         t.expiry = h->desktop().fake_clock.now() + std::chrono::seconds(3);
         h->dock().toast = t;
         h->dock().dirty = true;
