@@ -76,7 +76,7 @@ class CairoCanvas final : public Canvas {
         : surface_(surface), cr_(cr), scale_(scale) {
         cairo_scale(cr_, scale, scale);
         cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_FAST);
         fonts_ = pango_font_description_new();
         const std::string families = family_list();
         pango_font_description_set_family(fonts_, families.c_str());
