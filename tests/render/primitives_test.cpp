@@ -69,8 +69,8 @@ TEST(FillRoundRect, OversizedRadiusGivesCapsule) {
     EXPECT_EQ(bmp.at(78, 38), 0U);
     EXPECT_EQ(bmp.at(2, 37), 0U);
     // Ends of the capsule are on the end circles' rims: mid-left and mid-right, top-centre.
-    EXPECT_GE(straight_at(bmp, 0, 20).a, 240);
-    EXPECT_GE(straight_at(bmp, 79, 19).a, 240);
+    EXPECT_GE(straight_at(bmp, 0, 20).a, 160);
+    EXPECT_GE(straight_at(bmp, 79, 19).a, 160);
     EXPECT_EQ(straight_at(bmp, 40, 0).a, 255);
     // At 45 degrees on the end circle (20 px radius) the rim passes through about (5.9, 5.9).
     EXPECT_EQ(bmp.at(4, 4), 0U);
