@@ -1,5 +1,6 @@
 #include "main/app_main.h"
 
+#include "config/launch_at_sign_in.h"
 #include "config/settings.h"
 #include "main/command_line.h"
 #include "media/demo_sessions.h"
@@ -17,7 +18,21 @@ int app_main(const std::vector<std::string>& args, NativePlatform& native) {
     AppServices services;
     services.start_monitor = [factory = native.monitor_platform] { return start_monitor(factory); };
     services.save_settings = [&system](const Settings& settings) { (void)save_settings(system, settings); };
-    services.launch_at_sign_in_enabled = native.launch_at_sign_in_enabled;
+    platform::LaunchStore* store = native.launch_store;
+    services.launch_at_sign_in_enabled = [&system, store] {
+        return store != nullptr && launch_at_sign_in_enabled(system, *store);
+    };
+    services.switch_launch_at_sign_in = [&system, store](AppState& state) {
+        if (store == nullptr) {
+            return;
+        }
+        LaunchSwitchResult result = switch_launch_at_sign_in(state.autostart_enabled, system, *store);
+        state.autostart_enabled = result.enabled;
+        state.autostart_error = std::move(result.error);
+    };
+    services.start_activation = [factory = native.activation_platform](const MediaItem& item) {
+        return factory && start_activation(item, factory());
+    };
     services.present_dock = native.present_dock;
     services.icon_source = native.icon_source;
 
@@ -30,8 +45,7 @@ int app_main(const std::vector<std::string>& args, NativePlatform& native) {
     } else {
         state.monitor_link = state.services.start_monitor();
     }
-    state.autostart_enabled =
-        state.services.launch_at_sign_in_enabled && state.services.launch_at_sign_in_enabled();
+    state.autostart_enabled = state.services.launch_at_sign_in_enabled();
 
     sync_docks(state);
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "media/activation.h"
 #include "media/monitor_thread.h"
 #include "platform/desktop.h"
 #include "platform/icon_source.h"
+#include "platform/launch_store.h"
 #include "platform/system.h"
 
 namespace velora {
@@ -17,13 +19,15 @@ namespace velora {
 struct AppState;
 
 // What a backend hands to start-up: its desktop, its system facts, the live sources for the monitor
-// thread, and the program's drawing of a dock.
+// and activation threads, the launch-at-sign-in store, app icons, and the program's drawing of a dock.
 struct NativePlatform {
     platform::Desktop& desktop;
     platform::System& system;
     MonitorPlatformFactory monitor_platform;
+    // Fresh sources for one activation thread (each thread gets its own); empty: no activation.
+    std::function<ActivationPlatform()> activation_platform;
     std::function<void(AppState&, std::size_t)> present_dock;
-    std::function<bool()> launch_at_sign_in_enabled;
+    platform::LaunchStore* launch_store = nullptr;
     platform::IconSource* icon_source = nullptr;
 };
 

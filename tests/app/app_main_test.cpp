@@ -60,7 +60,7 @@ struct StartUp : ::testing::Test {
     }
 
     int run(std::vector<std::string> args) {
-        NativePlatform native{desktop, system, {}, {}, {}, nullptr};
+        NativePlatform native{desktop, system, {}, {}, {}, nullptr, nullptr};
         native.monitor_platform = [starts = monitor_starts] {
             starts->add();
             return MonitorPlatform{};  // no sources: the thread ends at once

@@ -22,6 +22,7 @@
 
 #include "platform/x11/ewmh_window_source.h"
 #include "platform/x11/mpris_sessions.h"
+#include "platform/x11/no_tab_automation.h"
 #include "platform/x11/pulse_sessions.h"
 #include "platform/x11/x11_desktop.h"
 // clang-format on
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     XdgAutostartStore autostart(system);
 
     std::vector<std::string> args(argv, argv + argc);
-    NativePlatform native{desktop, system, {}, {}, {}, nullptr};
+    NativePlatform native{desktop, system, {}, {}, {}, &autostart, nullptr};
     native.monitor_platform = [] {
         MonitorPlatform p;
         p.audio = std::make_unique<platform::x11::PulseAudioSource>();
@@ -108,7 +109,12 @@ int main(int argc, char** argv) {
         p.media = std::make_unique<platform::x11::MprisSessionSource>();
         return p;
     };
-    native.launch_at_sign_in_enabled = [&system, &autostart] { return launch_at_sign_in_enabled(system, autostart); };
+    native.activation_platform = [] {
+        ActivationPlatform p;
+        p.windows = platform::x11::EwmhWindowSource::open();
+        p.automation = std::make_shared<platform::x11::NoTabAutomation>();
+        return p;
+    };
     native.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
         if (index >= state.docks.size()) {
             return;
