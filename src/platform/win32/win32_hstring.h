@@ -31,6 +31,8 @@ class HString {
         return &handle_;
     }
     void reset();
+    // Hands the handle to whoever takes over deleting it.
+    HSTRING release() { return std::exchange(handle_, nullptr); }
 
     // Invalid UTF-16 becomes U+FFFD. The null handle is the empty string.
     std::string to_utf8() const;

@@ -1,0 +1,168 @@
+// MediaSessionSource over the Windows Runtime: RoGetActivationFactory for the session manager's
+// statics, RequestAsync, GetSessions with Size/GetAt, SourceAppUserModelId, GetPlaybackInfo with
+// PlaybackStatus and PlaybackType.Value, TryGetMediaPropertiesAsync with Title/Artist/AlbumArtist,
+// and TryPlayAsync/TryPauseAsync/TryTogglePlayPauseAsync. Asynchronous calls go through the bounded
+// await_async; the property reads are synchronous calls on objects in our process, which take no
+// time-out. Leaves out the change events (polling is what we rely on), timeline and thumbnails.
+// Runs on the monitor thread, in its multithreaded apartment.
+#include "platform/win32/win32_media_sessions.h"
+
+#include "platform/win32/portable/win32_media_control_iids.h"
+#include "platform/win32/win32_await_async.h"
+#include "platform/win32/win32_hstring.h"
+
+namespace velora::platform::win32 {
+namespace {
+
+using HStringGetter = HRESULT (STDMETHODCALLTYPE abi::ISessionMediaProperties::*)(HSTRING*);
+
+std::optional<std::string> read_string(abi::ISessionMediaProperties* properties, HStringGetter getter) {
+    HString value;
+    if (FAILED((properties->*getter)(value.put()))) {
+        return std::nullopt;
+    }
+    return value.to_utf8();
+}
+
+template <typename Result>
+using AsyncCall = HRESULT (STDMETHODCALLTYPE abi::ISession::*)(abi::IAsyncOperation<Result>**);
+
+std::optional<bool> run_command(abi::ISession* session, AsyncCall<boolean> call, Duration timeout) {
+    ComPtr<abi::BoolOperation> operation;
+    if (FAILED((session->*call)(operation.put())) || !operation) {
+        return std::nullopt;
+    }
+    boolean accepted = 0;
+    if (FAILED(await_async<boolean>(operation.get(), timeout, &accepted))) {
+        return std::nullopt;
+    }
+    return accepted != 0;
+}
+
+class WinRtMediaSession final : public MediaSession {
+  public:
+    explicit WinRtMediaSession(ComPtr<abi::ISession> session) : session_(std::move(session)) {}
+
+    std::optional<std::string> source_app_user_model_id(Duration) override {
+        HString id;
+        if (FAILED(session_->get_SourceAppUserModelId(id.put()))) {
+            return std::nullopt;
+        }
+        return id.to_utf8();
+    }
+
+    std::optional<MediaPlaybackInfo> playback_info(Duration) override {
+        ComPtr<abi::ISessionPlaybackInfo> info;
+        if (FAILED(session_->GetPlaybackInfo(info.put())) || !info) {
+            return std::nullopt;
+        }
+        std::int32_t status = 0;
+        if (FAILED(info->get_PlaybackStatus(&status))) {
+            return std::nullopt;
+        }
+        MediaPlaybackInfo result;
+        result.status = static_cast<MediaPlaybackStatus>(status);
+        // An optional value: a null reference means the session does not say.
+        ComPtr<abi::PlaybackTypeReference> type;
+        std::int32_t type_value = 0;
+        if (SUCCEEDED(info->get_PlaybackType(type.put())) && type &&
+            SUCCEEDED(type->get_Value(&type_value))) {
+            result.type = static_cast<MediaPlaybackType>(type_value);
+        }
+        return result;
+    }
+
+    std::optional<MediaMetadata> fetch_metadata(Duration timeout) override {
+        ComPtr<abi::IAsyncOperation<abi::ISessionMediaProperties*>> operation;
+        if (FAILED(session_->TryGetMediaPropertiesAsync(operation.put())) || !operation) {
+            return std::nullopt;
+        }
+        abi::ISessionMediaProperties* raw = nullptr;
+        if (FAILED(await_async(operation.get(), timeout, &raw)) || raw == nullptr) {
+            return std::nullopt;
+        }
+        const auto properties = ComPtr<abi::ISessionMediaProperties>::attach(raw);
+        MediaMetadata metadata;
+        metadata.title = read_string(properties.get(), &abi::ISessionMediaProperties::get_Title);
+        metadata.artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_Artist);
+        metadata.album_artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_AlbumArtist);
+        return metadata;
+    }
+
+    std::optional<bool> try_play(Duration timeout) override {
+        return run_command(session_.get(), &abi::ISession::TryPlayAsync, timeout);
+    }
+    std::optional<bool> try_pause(Duration timeout) override {
+        return run_command(session_.get(), &abi::ISession::TryPauseAsync, timeout);
+    }
+    std::optional<bool> try_toggle_play_pause(Duration timeout) override {
+        return run_command(session_.get(), &abi::ISession::TryTogglePlayPauseAsync, timeout);
+    }
+
+  private:
+    ComPtr<abi::ISession> session_;
+};
+
+class WinRtSessionManager final : public MediaSessionManager {
+  public:
+    explicit WinRtSessionManager(ComPtr<abi::ISessionManager> manager) : manager_(std::move(manager)) {}
+
+    std::optional<std::vector<std::shared_ptr<MediaSession>>> sessions(Duration) override {
+        ComPtr<abi::IVectorView<abi::ISession*>> list;
+        if (FAILED(manager_->GetSessions(list.put())) || !list) {
+            return std::nullopt;
+        }
+        std::vector<std::shared_ptr<MediaSession>> result;
+        UINT32 size = 0;
+        if (FAILED(list->get_Size(&size))) {
+            return result;  // an unreadable size is an empty list, and the manager stays
+        }
+        for (UINT32 i = 0; i < size; ++i) {
+            abi::ISession* raw = nullptr;
+            // A failing GetAt skips that one session.
+            if (SUCCEEDED(list->GetAt(i, &raw)) && raw != nullptr) {
+                result.push_back(wrap_media_session(ComPtr<abi::ISession>::attach(raw)));
+            }
+        }
+        return result;
+    }
+
+  private:
+    ComPtr<abi::ISessionManager> manager_;
+};
+
+}  // namespace
+
+std::shared_ptr<MediaSession> wrap_media_session(ComPtr<abi::ISession> session) {
+    return std::make_shared<WinRtMediaSession>(std::move(session));
+}
+
+std::unique_ptr<MediaSessionManager> WinRtMediaSessionSource::request_manager(Duration timeout) {
+    const WinRtApi* api = winrt_api();
+    if (api == nullptr) {
+        return nullptr;
+    }
+    const auto class_name = HString::from_utf8(kSessionManagerClass);
+    if (!class_name) {
+        return nullptr;
+    }
+    // Fails with "class not registered" where the media service does not exist (Wine, old builds).
+    ComPtr<abi::ISessionManagerStatics> statics;
+    if (FAILED(api->ro_get_activation_factory(class_name->get(), abi::iid<abi::ISessionManagerStatics>(),
+                                              statics.put_void())) ||
+        !statics) {
+        return nullptr;
+    }
+    ComPtr<abi::IAsyncOperation<abi::ISessionManager*>> operation;
+    if (FAILED(statics->RequestAsync(operation.put())) || !operation) {
+        return nullptr;
+    }
+    abi::ISessionManager* raw = nullptr;
+    // E_ACCESSDENIED and time-outs land here too: no manager this time, the next poll asks again.
+    if (FAILED(await_async(operation.get(), timeout, &raw)) || raw == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<WinRtSessionManager>(ComPtr<abi::ISessionManager>::attach(raw));
+}
+
+}  // namespace velora::platform::win32

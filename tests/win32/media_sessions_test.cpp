@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/win32/win32_hstring.h"
+#include "platform/win32/win32_media_sessions.h"
+#include "platform/win32/win32_winrt_api.h"
+
+namespace velora::platform::win32 {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Where no media service is registered (Wine, older systems) the source reports no manager.
+TEST(WinRtMediaSessionSource, MissingServiceGivesNoManager) {
+    WinRtMediaSessionSource source;
+    EXPECT_EQ(source.request_manager(std::chrono::seconds(3)), nullptr);
+    // Asking again (as every poll does) stays harmless.
+    EXPECT_EQ(source.request_manager(std::chrono::seconds(3)), nullptr);
+}
+
+// Shared IInspectable plumbing for stack-allocated fakes (no reference counting needed).
+template <typename Interface>
+struct StackObject : Interface {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
+        if (id == IID_IUnknown || id == abi::iid<Interface>()) {
+            *out = static_cast<Interface*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetIids(ULONG*, IID**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel*) noexcept override { return E_NOTIMPL; }
+};
+
+HRESULT make_string(const char* text, HSTRING* out) {
+    auto s = HString::from_utf8(text);
+    if (!s) {
+        return E_FAIL;
+    }
+    *out = s->release();
+    return S_OK;
+}
+
+struct FakeTypeReference : StackObject<abi::PlaybackTypeReference> {
+    std::int32_t value = 2;
+    HRESULT STDMETHODCALLTYPE get_Value(std::int32_t* v) noexcept override {
+        *v = value;
+        return S_OK;
+    }
+};
+
+struct FakePlaybackInfo : StackObject<abi::ISessionPlaybackInfo> {
+    std::int32_t status = 4;
+    abi::PlaybackTypeReference* type = nullptr;
+    HRESULT STDMETHODCALLTYPE get_Controls(IInspectable**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_PlaybackStatus(std::int32_t* s) noexcept override {
+        *s = status;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_PlaybackType(abi::PlaybackTypeReference** t) noexcept override {
+        *t = type;
+        return S_OK;
+    }
+};
+
+struct FakeProperties : StackObject<abi::ISessionMediaProperties> {
+    HRESULT STDMETHODCALLTYPE get_Title(HSTRING*) noexcept override { return E_FAIL; }  // a failing read
+    HRESULT STDMETHODCALLTYPE get_Subtitle(HSTRING*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_AlbumArtist(HSTRING* v) noexcept override { return make_string("Band", v); }
+    HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* v) noexcept override { return make_string(" ", v); }
+};
+
+template <typename T>
+struct FinishedOperation : StackObject<abi::IAsyncOperation<T>>, IAsyncInfo {
+    T value{};
+    AsyncStatus status = Completed;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
+        if (id == abi::iid<IAsyncInfo>()) {
+            *out = static_cast<IAsyncInfo*>(this);
+            return S_OK;
+        }
+        return StackObject<abi::IAsyncOperation<T>>::QueryInterface(id, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetIids(ULONG*, IID**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Completed(abi::IAsyncOperationCompletedHandler<T>*) noexcept override {
+        return S_OK;  // never completes when it was not finished already
+    }
+    HRESULT STDMETHODCALLTYPE get_Completed(abi::IAsyncOperationCompletedHandler<T>**) noexcept override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetResults(T* out) noexcept override {
+        if (status != Completed) {
+            return E_FAIL;
+        }
+        *out = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Id(UINT32*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Status(AsyncStatus* s) noexcept override {
+        *s = status;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ErrorCode(HRESULT*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Cancel() noexcept override {
+        ++cancels;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close() noexcept override { return S_OK; }
+    int cancels = 0;
+};
+
+struct FakeSession : StackObject<abi::ISession> {
+    FakePlaybackInfo info;
+    FakeProperties properties;
+    FinishedOperation<abi::ISessionMediaProperties*> properties_operation;
+    FinishedOperation<boolean> play, pause, toggle;
+
+    HRESULT STDMETHODCALLTYPE get_SourceAppUserModelId(HSTRING* v) noexcept override {
+        return make_string("Spotify.exe", v);
+    }
+    HRESULT STDMETHODCALLTYPE
+    TryGetMediaPropertiesAsync(abi::IAsyncOperation<abi::ISessionMediaProperties*>** op) noexcept override {
+        properties_operation.value = &properties;
+        *op = &properties_operation;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTimelineProperties(IInspectable**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPlaybackInfo(abi::ISessionPlaybackInfo** v) noexcept override {
+        *v = &info;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE TryPlayAsync(abi::BoolOperation** op) noexcept override {
+        return hand(play, op);
+    }
+    HRESULT STDMETHODCALLTYPE TryPauseAsync(abi::BoolOperation** op) noexcept override {
+        return hand(pause, op);
+    }
+    HRESULT STDMETHODCALLTYPE TryStopAsync(abi::BoolOperation**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE TryRecordAsync(abi::BoolOperation**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE TryFastForwardAsync(abi::BoolOperation**) noexcept override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE TryRewindAsync(abi::BoolOperation**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE TrySkipNextAsync(abi::BoolOperation**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE TrySkipPreviousAsync(abi::BoolOperation**) noexcept override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE TryChangeChannelUpAsync(abi::BoolOperation**) noexcept override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE TryChangeChannelDownAsync(abi::BoolOperation**) noexcept override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE TryTogglePlayPauseAsync(abi::BoolOperation** op) noexcept override {
+        return hand(toggle, op);
+    }
+
+    static HRESULT hand(FinishedOperation<boolean>& operation, abi::BoolOperation** out) {
+        *out = &operation;
+        return S_OK;
+    }
+};
+
+class WinRtMediaSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (winrt_api() == nullptr) {
+            GTEST_SKIP() << "no Windows Runtime string functions on this system";
+        }
+        session_ = wrap_media_session(ComPtr<abi::ISession>::attach(&fake_));
+    }
+    FakeSession fake_;
+    std::shared_ptr<MediaSession> session_;
+};
+
+TEST_F(WinRtMediaSessionTest, ReadsIdStatusAndOptionalType) {
+    EXPECT_EQ(session_->source_app_user_model_id(milliseconds(500)), "Spotify.exe");
+    auto info = session_->playback_info(milliseconds(500));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->status, MediaPlaybackStatus::Playing);
+    EXPECT_EQ(info->type, std::nullopt);  // the session gave no type
+
+    FakeTypeReference video;
+    fake_.info.type = &video;
+    fake_.info.status = 5;
+    info = session_->playback_info(milliseconds(500));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->status, MediaPlaybackStatus::Paused);
+    EXPECT_EQ(info->type, MediaPlaybackType::Video);
+}
+
+TEST_F(WinRtMediaSessionTest, MetadataKeepsEachReadSeparately) {
+    const auto metadata = session_->fetch_metadata(milliseconds(1500));
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->title, std::nullopt);  // its read failed; the others still happen
+    EXPECT_EQ(metadata->artist, " ");          // untrimmed: trimming is the caller's
+    EXPECT_EQ(metadata->album_artist, "Band");
+
+    fake_.properties_operation.status = Started;  // a fetch that never finishes
+    EXPECT_EQ(session_->fetch_metadata(milliseconds(0)), std::nullopt);
+    EXPECT_EQ(fake_.properties_operation.cancels, 1);
+}
+
+TEST_F(WinRtMediaSessionTest, CommandsGiveThePlayersOneByteAnswer) {
+    fake_.play.value = 1;
+    fake_.pause.value = 0;
+    fake_.toggle.value = 1;
+    EXPECT_EQ(session_->try_play(milliseconds(1500)), true);
+    EXPECT_EQ(session_->try_pause(milliseconds(1500)), false);
+    EXPECT_EQ(session_->try_toggle_play_pause(milliseconds(1500)), true);
+    fake_.toggle.status = Started;
+    EXPECT_EQ(session_->try_toggle_play_pause(milliseconds(0)), std::nullopt);
+    EXPECT_EQ(fake_.toggle.cancels, 1);
+}
+
+}  // namespace
+}  // namespace velora::platform::win32
