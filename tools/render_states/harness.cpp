@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "config/launch_at_sign_in.h"
 #include "render/present.h"
 #include "ui/frame_step.h"
 
@@ -21,8 +22,18 @@ platform::DisplayInfo display(std::uint32_t dpi) {
     return d;
 }
 
-AppServices services(platform::fake::FakeDesktop& desktop, platform::CanvasFactory& canvases) {
+AppServices services(platform::fake::FakeDesktop& desktop, platform::CanvasFactory& canvases,
+                     platform::System& system, platform::LaunchStore& store) {
     AppServices s;
+    // Wired as start-up wires them, over the fake system and launch store.
+    s.launch_at_sign_in_enabled = [&system, &store] { return launch_at_sign_in_enabled(system, store); };
+    s.switch_launch_at_sign_in = [&system, &store](AppState& state) {
+        LaunchSwitchResult result = switch_launch_at_sign_in(state.autostart_enabled, system, store);
+        state.autostart_enabled = result.enabled;
+        state.autostart_error = std::move(result.error);
+    };
+    // An activation thread starts for every item that names a window.
+    s.start_activation = [](const MediaItem& item) { return item.window.has_value(); };
     s.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
         if (index >= state.docks.size()) {
             return;
@@ -38,7 +49,9 @@ AppServices services(platform::fake::FakeDesktop& desktop, platform::CanvasFacto
 }  // namespace
 
 Harness::Harness(std::uint32_t dpi, Settings settings, MediaSnapshot items)
-    : state_(desktop_, services(desktop_, canvases_)) {
+    : system_('\\'), state_(desktop_, services(desktop_, canvases_, system_, launch_store_)) {
+    system_.set_executable_path("C:\\Program Files\\Velora Media Control\\VeloraMediaControl.exe");
+    launch_store_.fail(platform::fake::LaunchCall::Write, kLaunchWriteFailure);
     desktop_.displays = {display(dpi)};
     desktop_.record = false;
     adopt_settings(state_, std::move(settings));
@@ -73,6 +86,15 @@ void Harness::point_at(PointF local) {
     const WindowRect rect = dock_window_rect(layout(), d.scale);
     desktop_.cursor = platform::Point{rect.x + static_cast<std::int32_t>(std::lround(local.x * d.scale)),
                                       rect.y + static_cast<std::int32_t>(std::lround(local.y * d.scale))};
+}
+
+void Harness::click(PointF local, bool right) {
+    point_at(local);
+    run(0.05);
+    (right ? desktop_.buttons.right : desktop_.buttons.left) = true;
+    run(0.016);
+    desktop_.buttons = platform::MouseButtons{};
+    run(0.016);
 }
 
 void Harness::point_away() {

@@ -15,6 +15,8 @@
 #include "platform/bitmap.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "platform/fake/fake_desktop.h"
+#include "platform/fake/fake_launch_store.h"
+#include "platform/fake/fake_system.h"
 #include "ui/app_state.h"
 
 namespace velora::tools {
@@ -31,6 +33,8 @@ class Harness {
     // Puts the pointer on a point of the dock's current layout (window units).
     void point_at(PointF local);
     void point_away();
+    // Presses and releases a button over a point of the current layout, as a user's click.
+    void click(PointF local, bool right = false);
 
     Dock& dock();
     AppState& state() { return state_; }
@@ -40,8 +44,13 @@ class Harness {
     // Content of the dock window's last update; empty when it was never drawn.
     platform::Bitmap picture() const;
 
+    // Launch at sign-in cannot be written here: switching it on shows the error text.
+    static constexpr int kLaunchWriteFailure = 5;
+
   private:
     platform::fake::FakeDesktop desktop_;
+    platform::fake::FakeSystem system_;
+    platform::fake::FakeLaunchStore launch_store_;
     platform::cairo::CairoCanvasFactory canvases_;
     AppState state_;
 };

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "config/ui_text.h"
 #include "media/demo_sessions.h"
 #include "platform/fake/fake_system.h"
 #include "ui/visibility.h"
@@ -110,19 +109,11 @@ Make hovered(std::uint32_t dpi, Language language, std::string key, Placement pl
     };
 }
 
+// A press on the sound-only tile: its window comes forward and the notice says so.
 Make toast(Language language) {
     return [=] {
         auto h = make(96, settings_for(language, Placement::None), demo_items());
-        h->point_at(slot_centre(*h, "demo:wechat"));
-        h->run(0.5);
-        // The notice a press on a sound-only tile leaves when its window was brought forward.
-        const UiText& texts = ui_text(language);
-        Toast t;
-        t.title = std::string(texts.notice_cannot_pause);
-        t.detail = std::string(texts.notice_switched);
-        t.expiry = h->desktop().fake_clock.now() + std::chrono::seconds(3);
-        h->dock().toast = t;
-        h->dock().dirty = true;
+        h->click(slot_centre(*h, "demo:wechat"));
         h->run(0.2);
         return h;
     };
@@ -147,8 +138,7 @@ Make card(Language language, CardLook look) {
             }
         }
         auto h = make(96, settings_for(language, Placement::None), std::move(items));
-        open_panel(h->state(), DockPanel::tile_card("demo:spotify"));
-        h->run(0.1);
+        h->click(slot_centre(*h, "demo:spotify"), true);
         const CardBlock c = h->layout().card;
         // Each look with the pointer where a user would have it: on the button, the mute glyph or
         // a quiet part of the card.
@@ -164,8 +154,8 @@ Make card(Language language, CardLook look) {
                 h->point_at(PointF{c.card.x + 4.0F, c.card.y + 48.0F});
                 break;
             case CardLook::Switched:
+                h->click(centre(c.button));
                 h->point_at(PointF{c.card.x + 4.0F, c.card.y + 48.0F});
-                h->dock().switched_until = h->desktop().fake_clock.now() + std::chrono::seconds(5);
                 break;
         }
         h->run(0.3);
@@ -180,11 +170,12 @@ Make settings_panel(Language language, bool with_error, HotKind hot_kind) {
         h->state().settings.opacity = 80;
         h->state().settings.screen_only = true;
         open_panel(h->state(), DockPanel::of(DockPanelKind::Settings));
-        if (with_error) {
-            h->state().autostart_error = "写入开机启动项失败 (错误 5)";
-        }
         h->run(0.1);
         const SettingsBlock s = h->layout().settings;
+        if (with_error) {
+            // Switching launch at sign-in on fails in the store: the panel shows why.
+            h->click(centre(s.launch_switch));
+        }
         switch (hot_kind) {
             case HotKind::Done:
                 h->point_at(centre(s.done));
@@ -273,8 +264,7 @@ std::vector<Scene> all_scenes() {
         {"vertical_right_card",
          [] {
              auto h = make(96, settings_for(Language::English, Placement::Right), demo_items());
-             open_panel(h->state(), DockPanel::tile_card("demo:vlc"));
-             h->run(0.1);
+             h->click(slot_centre(*h, "demo:vlc"), true);
              h->point_at(centre(h->layout().card.button));
              h->run(0.3);
              return h;
