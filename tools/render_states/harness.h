@@ -44,6 +44,15 @@ class Harness {
     // Content of the dock window's last update; empty when it was never drawn.
     platform::Bitmap picture() const;
 
+    // Notes a state the scene did not reach, so that a picture of the wrong state is not taken
+    // for the right one.
+    void require(bool reached, const char* what) {
+        if (!reached) {
+            problems.emplace_back(what);
+        }
+    }
+    std::vector<std::string> problems;
+
     // Launch at sign-in cannot be written here: switching it on shows the error text.
     static constexpr int kLaunchWriteFailure = 5;
 

@@ -42,6 +42,13 @@ int main(int argc, char** argv) {
             continue;
         }
         const auto harness = scene.build();
+        for (const std::string& problem : harness->problems) {
+            std::fprintf(stderr, "%s: did not reach %s\n", scene.name.c_str(), problem.c_str());
+        }
+        if (!harness->problems.empty()) {
+            ++failures;
+            continue;
+        }
         const velora::platform::Bitmap picture = harness->picture();
         const std::string path = (std::filesystem::path(first) / (scene.name + ".png")).string();
         if (picture.empty() || !velora::platform::cairo::write_png(picture, path.c_str())) {

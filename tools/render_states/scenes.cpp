@@ -82,6 +82,7 @@ Make collapsed(std::optional<Language> language, Placement placement, bool verti
     return [=] {
         auto h = make(96, settings_for(language, placement, vertical), demo_items());
         h->run(6.0);
+        h->require(placement == Placement::None || h->dock().activity < 0.05F, "an idle edge dock");
         return h;
     };
 }
@@ -93,6 +94,7 @@ Make expanded(std::uint32_t dpi, Placement placement, bool vertical = false) {
         const DockLayout l = h->layout();
         h->point_at(PointF{l.body.x + 3.0F, l.body.y + l.body.height / 2.0F});
         h->run(1.0);
+        h->require(h->dock().activity > 0.95F, "an active dock");
         return h;
     };
 }
@@ -105,6 +107,8 @@ Make hovered(std::uint32_t dpi, Language language, std::string key, Placement pl
         h->run(1.0);
         h->point_at(slot_centre(*h, key));
         h->run(1.0);
+        h->require(h->layout().tooltip_present && h->layout().arrow.side != Side::None,
+                   "a tooltip with its arrow");
         return h;
     };
 }
@@ -115,6 +119,7 @@ Make toast(Language language) {
         auto h = make(96, settings_for(language, Placement::None), demo_items());
         h->click(slot_centre(*h, "demo:wechat"));
         h->run(0.2);
+        h->require(h->dock().toast.has_value() && h->layout().tooltip_present, "the notice");
         return h;
     };
 }
@@ -159,6 +164,8 @@ Make card(Language language, CardLook look) {
                 break;
         }
         h->run(0.3);
+        h->require(h->dock().panel.is_tile_card() && h->layout().card.present, "an open tile card");
+        h->require(look != CardLook::Switched || h->dock().switched_until.has_value(), "the switched look");
         return h;
     };
 }
@@ -191,6 +198,8 @@ Make settings_panel(Language language, bool with_error, HotKind hot_kind) {
                 break;
         }
         h->run(0.2);
+        h->require(h->layout().settings.present, "the settings panel");
+        h->require(!with_error || h->state().autostart_error.has_value(), "the sign-in error");
         return h;
     };
 }
@@ -211,6 +220,7 @@ Make page(std::optional<Language> language, DockPanelKind kind, HotKind hot_kind
             h->point_at(PointF{p.page.x + 6.0F, p.page.y + 6.0F});
         }
         h->run(0.2);
+        h->require(h->layout().page_kind != PageKind::None, "the page");
         return h;
     };
 }
@@ -222,6 +232,7 @@ Make empty(Language language, Placement placement, bool vertical, bool awake) {
             h->point_at(centre(h->layout().body));
         }
         h->run(awake ? 1.0 : 6.0);
+        h->require(h->dock().tiles.empty() && h->layout().slots.empty(), "an empty dock");
         return h;
     };
 }
