@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "config/ui_text.h"
+#include "ui/dock_drag.h"
 #include "ui/monitor_calls.h"
 #include "ui/pointer_input.h"
 #include "ui/snapshot_intake.h"
@@ -327,7 +328,25 @@ void continue_capture(AppState& state, std::size_t dock_index, const DockLayout&
             }
             break;
         }
-        case PointerCaptureKind::DockDrag:
+        case PointerCaptureKind::DockDrag: {
+            DragInput input;
+            input.tiles = dock.tiles;
+            input.scroll = dock.scroll;
+            input.scale = dock.scale;
+            input.vertical_setting = state.vertical;
+            input.work_area = dock.display.work_area;
+            input.cursor = frame.cursor;
+            input.grab_x = dock.pointer_capture.grab_x;
+            input.grab_y = dock.pointer_capture.grab_y;
+            const DragTarget target = drag_target(input);
+            const DockAnchor anchor{target.x, target.y};
+            if (anchor != dock.anchor || target.placement != dock.placement) {
+                dock.anchor = anchor;
+                dock.placement = target.placement;
+                dock.dirty = true;
+            }
+            break;
+        }
         case PointerCaptureKind::None:
             break;
     }
