@@ -1,0 +1,223 @@
+#include <windows.h>
+// clang-format off: windows.h first, the headers below build on its types
+#include <shellapi.h>
+// clang-format on
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/win32/win32_desktop.h"
+
+namespace velora::platform::win32 {
+namespace {
+
+struct RecordingSink final : WindowMessageSink {
+    std::vector<std::pair<DockWindowId, WindowMessage>> seen;
+    MessageResult answer{false, 1};
+    MessageResult handle_window_message(DockWindowId window, const WindowMessage& message) noexcept override {
+        seen.emplace_back(window, message);
+        return answer;
+    }
+};
+
+class Win32DesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Wine creates windows only with a display; scripts/test runs these under Xvfb.
+        if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) {
+            GTEST_SKIP() << "no display for windows (set VELORA_WINE_DISPLAY)";
+        }
+        desktop.set_message_sink(&sink);
+    }
+    void TearDown() override { desktop.set_message_sink(nullptr); }
+
+    DockWindowId make_dock(WindowBounds bounds = {40, 50, 200, 84}) {
+        const auto id = desktop.create_dock_window(bounds);
+        EXPECT_TRUE(id.has_value());
+        return id.value_or(kNoDockWindow);
+    }
+
+    Win32Desktop desktop;
+    RecordingSink sink;
+};
+
+TEST_F(Win32DesktopTest, DockWindowIsAHiddenNonActivatingTopmostLayeredToolWindow) {
+    HWND hwnd = to_hwnd(make_dock());
+    ASSERT_NE(hwnd, nullptr);
+    const auto ex = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+    for (DWORD flag :
+         {DWORD{WS_EX_NOACTIVATE}, DWORD{WS_EX_LAYERED}, DWORD{WS_EX_TOOLWINDOW}, DWORD{WS_EX_TOPMOST}}) {
+        EXPECT_NE(ex & flag, 0U) << std::hex << flag;
+    }
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+    EXPECT_NE(style & WS_POPUP, 0U);
+    EXPECT_EQ(style & WS_CAPTION, 0U);
+    wchar_t text[64] = {};
+    GetClassNameW(hwnd, text, 64);
+    EXPECT_STREQ(text, L"VeloraMediaControlDockWindow");
+    GetWindowTextW(hwnd, text, 64);
+    EXPECT_STREQ(text, L"Velora Media Control");
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+}
+
+TEST_F(Win32DesktopTest, ShowHideAndDestroyFollowTheWindow) {
+    const DockWindowId id = make_dock();
+    HWND hwnd = to_hwnd(id);
+    desktop.show_dock_window(id);
+    EXPECT_TRUE(desktop.is_window_visible(from_hwnd(hwnd)));
+    desktop.raise_topmost(id);
+    EXPECT_NE(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)) & WS_EX_TOPMOST, 0U);
+    desktop.hide_dock_window(id);
+    EXPECT_FALSE(desktop.is_window_visible(from_hwnd(hwnd)));
+    desktop.destroy_dock_window(id);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(desktop.is_window_visible(from_hwnd(hwnd)));
+    EXPECT_FALSE(desktop.is_window_visible(0));
+}
+
+TEST_F(Win32DesktopTest, UpdateMovesAndSizesTheWindowToTheFrame) {
+    const DockWindowId id = make_dock();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(120) * 60, 0x80402010U);
+    desktop.show_dock_window(id);
+    desktop.update_dock_window(id, WindowBounds{300, 200, 120, 60}, PixelView{pixels.data(), 120, 60});
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(to_hwnd(id), &r));
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 200);
+    EXPECT_EQ(r.right - r.left, 120);
+    EXPECT_EQ(r.bottom - r.top, 60);
+    // An empty frame or an unknown window changes nothing and does not fail.
+    desktop.update_dock_window(id, WindowBounds{0, 0, 10, 10}, PixelView{nullptr, 10, 10});
+    desktop.update_dock_window(12345, WindowBounds{0, 0, 10, 10}, PixelView{pixels.data(), 10, 10});
+    ASSERT_TRUE(GetWindowRect(to_hwnd(id), &r));
+    EXPECT_EQ(r.left, 300);
+}
+
+struct ProcCase {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    MessageKind kind;
+};
+
+TEST_F(Win32DesktopTest, ProcedureHandsTranslatedMessagesToTheSinkAndReturnsItsAnswer) {
+    const DockWindowId id = make_dock();
+    const ProcCase cases[] = {
+        {"erase", WM_ERASEBKGND, 0, 0, MessageKind::EraseBackground},
+        {"cursor", WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), MessageKind::SetCursor},
+        {"command", WM_COMMAND, 3, 0, MessageKind::Command},
+        {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0, MessageKind::MouseWheel},
+        {"tray", WM_APP + 1, 1, WM_LBUTTONDBLCLK, MessageKind::TrayCallback},
+        {"display", WM_DISPLAYCHANGE, 32, 0, MessageKind::DisplayChange},
+    };
+    for (const ProcCase& c : cases) {
+        sink.seen.clear();
+        sink.answer = MessageResult{false, 7};
+        EXPECT_EQ(SendMessageW(to_hwnd(id), c.message, c.wparam, c.lparam), 7) << c.name;
+        ASSERT_EQ(sink.seen.size(), 1U) << c.name;
+        EXPECT_EQ(sink.seen[0].first, id);
+        EXPECT_EQ(sink.seen[0].second.kind, c.kind) << c.name;
+    }
+    // Passing on gives the default procedure's answer: WM_GETTEXTLENGTH never reaches the sink, and a
+    // passed-on WM_COMMAND answers 0 from DefWindowProcW.
+    sink.seen.clear();
+    sink.answer = MessageResult{true, 99};
+    EXPECT_EQ(SendMessageW(to_hwnd(id), WM_COMMAND, 8, 0), 0);
+    EXPECT_EQ(SendMessageW(to_hwnd(id), WM_GETTEXTLENGTH, 0, 0), 20);
+    EXPECT_EQ(sink.seen.size(), 1U);
+}
+
+TEST_F(Win32DesktopTest, WithoutASinkEveryMessageGetsTheDefaultAnswer) {
+    const DockWindowId id = make_dock();
+    desktop.set_message_sink(nullptr);
+    EXPECT_EQ(SendMessageW(to_hwnd(id), WM_COMMAND, 3, 0), 0);
+    EXPECT_TRUE(sink.seen.empty());
+}
+
+TEST_F(Win32DesktopTest, PostedMessagesReachTheSinkAtTheNextDrainAndQuitStopsIt) {
+    const DockWindowId id = make_dock();
+    desktop.post_message(id, WindowMessage{.kind = MessageKind::Null});
+    desktop.post_message(id, WindowMessage{.kind = MessageKind::Command, .command_id = 5});
+    EXPECT_TRUE(sink.seen.empty());
+    EXPECT_EQ(desktop.wait(), WakeReason::Message);
+    EXPECT_EQ(desktop.drain_messages(), DrainResult::Drained);
+    ASSERT_EQ(sink.seen.size(), 2U);
+    EXPECT_EQ(sink.seen[0].second.kind, MessageKind::Null);
+    EXPECT_EQ(sink.seen[1].second, (WindowMessage{.kind = MessageKind::Command, .command_id = 5}));
+
+    sink.seen.clear();
+    desktop.post_quit();
+    desktop.post_message(id, WindowMessage{.kind = MessageKind::Null});
+    // The quit request is taken once the queue holds nothing else; it ends the drain.
+    EXPECT_EQ(desktop.drain_messages(), DrainResult::Quit);
+    EXPECT_EQ(sink.seen.size(), 1U);
+    EXPECT_EQ(desktop.drain_messages(), DrainResult::Drained);
+}
+
+TEST_F(Win32DesktopTest, ArmedTimerWakesTheWaitOnce) {
+    const auto frequency = desktop.counter_frequency();
+    ASSERT_TRUE(frequency.has_value());
+    EXPECT_GT(*frequency, 0);
+    const std::int64_t before = desktop.counter_now();
+    ASSERT_TRUE(desktop.create_timer());
+    ASSERT_TRUE(desktop.arm_timer(std::chrono::microseconds(300)));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != 0) {
+    }
+    EXPECT_EQ(desktop.wait(), WakeReason::Timer);
+    EXPECT_GT(desktop.counter_now(), before);
+    desktop.close_timer();
+    EXPECT_FALSE(desktop.arm_timer(std::chrono::milliseconds(1)));
+}
+
+TEST_F(Win32DesktopTest, DisplaysCarryNamesGeometryAndAUsableDpi) {
+    const std::vector<DisplayInfo> displays = desktop.enumerate_displays();
+    ASSERT_FALSE(displays.empty());
+    int primaries = 0;
+    for (const DisplayInfo& d : displays) {
+        EXPECT_FALSE(d.device_name.empty());
+        EXPECT_EQ(d.device_name.find('\0'), std::string::npos);
+        EXPECT_LT(d.monitor_rect.left, d.monitor_rect.right);
+        EXPECT_LT(d.monitor_rect.top, d.monitor_rect.bottom);
+        EXPECT_GE(d.work_area.left, d.monitor_rect.left);
+        EXPECT_LE(d.work_area.right, d.monitor_rect.right);
+        EXPECT_GE(d.dpi, kMinDpi);
+        EXPECT_NE(d.monitor, 0U);
+        primaries += d.primary ? 1 : 0;
+    }
+    EXPECT_EQ(primaries, 1);
+}
+
+TEST_F(Win32DesktopTest, TrayIconBelongsOnlyToADockWindow) {
+    // Wine without a notification area may refuse the icon itself; a window that is not a dock is
+    // refused whatever the shell.
+    EXPECT_FALSE(desktop.add_tray_icon(from_hwnd(GetDesktopWindow()), "tip"));
+    const DockWindowId id = make_dock();
+    const bool added = desktop.add_tray_icon(id, "Velora Media Control");
+    desktop.set_tray_tip(id, "other");
+    desktop.remove_tray_icon(id);
+    if (added) {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = to_hwnd(id);
+        data.uID = 1;
+        data.uFlags = NIF_TIP;
+        // Already deleted: a modify of the same icon fails.
+        EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
+    }
+}
+
+TEST_F(Win32DesktopTest, PointerQueriesAnswer) {
+    const auto cursor = desktop.cursor_position();
+    if (cursor) {
+        EXPECT_EQ(*cursor, (Point{cursor->x, cursor->y}));
+    }
+    EXPECT_GE(desktop.double_click_time_ms(), 1U);
+    EXPECT_EQ(desktop.mouse_buttons(), (MouseButtons{false, false}));
+    desktop.set_cursor(CursorShape::Hand);
+    desktop.set_cursor(CursorShape::Move);
+}
+
+}  // namespace
+}  // namespace velora::platform::win32
