@@ -1,5 +1,6 @@
 #include <windows.h>
-// clang-format off: windows.h first, the headers below build on its types
+// windows.h first: the headers below build on its types.
+// clang-format off
 #include <shellapi.h>
 // clang-format on
 #include <gtest/gtest.h>

@@ -5,7 +5,8 @@
 // high-resolution flag gets no timer at all, so the loop takes its plain 20 ms fallback rather
 // than a coarse timer that would miss the vertical blanks it aims for.
 #include <windows.h>
-// clang-format off: windows.h first, the headers below build on its types
+// windows.h first: the headers below build on its types.
+// clang-format off
 #include <dwmapi.h>
 // clang-format on
 

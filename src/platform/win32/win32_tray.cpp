@@ -5,7 +5,8 @@
 // system tray) simply refuses the add. The menu is built, tracked modally and destroyed in one
 // call; the core posts the chosen command back itself.
 #include <windows.h>
-// clang-format off: windows.h first, the headers below build on its types
+// windows.h first: the headers below build on its types.
+// clang-format off
 #include <shellapi.h>
 // clang-format on
 

@@ -1,0 +1,142 @@
+// The Windows program: the wide-character entry point turns the command line into UTF-8 arguments,
+// declares per-monitor DPI awareness, joins a single-threaded COM apartment, starts GDI+, builds the
+// Windows desktop, system, launch store, GDI+ canvas, app icons and the live sources, and runs
+// start-up; GDI+ and COM are shut down once the loop has ended. The window survey of the monitor
+// thread has no Windows source yet: until it has, live mode sees no windows (sessions still show,
+// without window matching or activation).
+#include <windows.h>
+// windows.h first: the headers below build on its types.
+// clang-format off
+#include <objidl.h>
+#include <gdiplus.h>
+#include <objbase.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "icons/icon_cache.h"
+#include "main/app_main.h"
+#include "platform/win32/win32_core_audio.h"
+#include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_gdiplus_canvas.h"
+#include "platform/win32/win32_icon_source.h"
+#include "platform/win32/win32_media_sessions.h"
+#include "platform/win32/win32_run_key_store.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_system_dll.h"
+#include "platform/win32/win32_wide.h"
+#include "render/present.h"
+#include "ui/app_state.h"
+
+namespace {
+
+using namespace velora;
+using velora::WindowHandle;
+
+// Sees no windows at all: the survey finds nothing and activation does nothing.
+class NoWindows final : public platform::WindowSource {
+  public:
+    std::vector<WindowHandle> top_level_windows() override { return {}; }
+    std::optional<WindowHandle> foreground_window() override { return std::nullopt; }
+    bool is_window(WindowHandle) override { return false; }
+    bool is_visible(WindowHandle) override { return false; }
+    bool has_title(WindowHandle) override { return false; }
+    bool is_tool_window(WindowHandle) override { return false; }
+    bool is_cloaked(WindowHandle) override { return false; }
+    std::uint32_t process_id(WindowHandle) override { return 0; }
+    std::uint32_t current_process_id() override { return GetCurrentProcessId(); }
+    std::optional<std::string> process_image_path(std::uint32_t) override { return std::nullopt; }
+    std::string title(WindowHandle) override { return {}; }
+    std::optional<Rect> rect(WindowHandle) override { return std::nullopt; }
+    std::string app_id(WindowHandle) override { return {}; }
+    bool is_minimized(WindowHandle) override { return false; }
+    void restore(WindowHandle) override {}
+    void bring_to_top(WindowHandle) override {}
+    bool set_foreground(WindowHandle) override { return false; }
+    void switch_to(WindowHandle) override {}
+    std::uint32_t window_thread_id(WindowHandle) override { return 0; }
+    std::uint32_t current_thread_id() override { return GetCurrentThreadId(); }
+    bool attach_input(std::uint32_t, std::uint32_t, bool) override { return false; }
+    std::optional<std::string> shell_display_name(std::string_view) override { return std::nullopt; }
+};
+
+std::vector<std::string> utf8_arguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (argv == nullptr) {
+        return args;
+    }
+    for (int i = 0; i < count; ++i) {
+        args.push_back(platform::win32::from_wide(argv[i]));
+    }
+    LocalFree(argv);
+    return args;
+}
+
+void declare_dpi_awareness() {
+    using SetContextFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    // Windows 10 1703 and later; elsewhere the manifest's declaration (or none) stands.
+    if (const auto set =
+            platform::win32::system_function<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+        (void)set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::vector<std::string> args = utf8_arguments();
+    declare_dpi_awareness();
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, background thread kept
+    ULONG_PTR gdiplus_token = 0;
+    const bool gdiplus_started =
+        Gdiplus::GdiplusStartup(&gdiplus_token, &input, nullptr) == Gdiplus::Ok && gdiplus_token != 0;
+
+    int status = 0;
+    {
+        platform::win32::Win32Desktop desktop;
+        platform::win32::WindowsSystem system;
+        platform::win32::RunKeyStore run_key;
+        platform::win32::GdiplusCanvasFactory canvases;
+        platform::win32::ShellIconSource icons;
+
+        NativePlatform native{desktop, system, {}, {}, {}, &run_key, &icons};
+        native.monitor_platform = [] {
+            MonitorPlatform p;
+            p.audio = std::make_unique<platform::win32::CoreAudioSessionSource>();
+            p.windows = std::make_unique<NoWindows>();
+            p.media = std::make_unique<platform::win32::WinRtMediaSessionSource>();
+            return p;
+        };
+        native.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
+            if (index >= state.docks.size()) {
+                return;
+            }
+            PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
+            TileIconLookup lookup = [&state](const MediaItem& item) -> const platform::Bitmap* {
+                if (state.services.icon_source == nullptr) {
+                    return nullptr;
+                }
+                const AppIcon* icon = get_icon(state.icon_cache, *state.services.icon_source, icon_key(item),
+                                               item.exe_path, item.aumid);
+                return icon != nullptr ? &icon->bitmap : nullptr;
+            };
+            present_dock(state.docks[index], present, desktop, canvases, lookup, desktop.clock().now());
+        };
+        status = app_main(args, native);
+    }
+    // The canvases and every GDI+ object are gone by now.
+    if (gdiplus_started) {
+        Gdiplus::GdiplusShutdown(gdiplus_token);
+    }
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
+    return status;
+}
