@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
+#include "dock_steps.h"
 #include "layout/dock_layout.h"
 #include "ui/frame_step.h"
 #include "ui/visibility.h"
-#include "ui_fixture.h"
 
 namespace velora {
 namespace {
@@ -21,52 +21,20 @@ namespace {
 using namespace std::chrono_literals;
 using test::item;
 
-// The fake desktop's docks: 0 on "\\.\DISPLAY2" (x -1920, scale 1), 1 on the primary "\\.\DISPLAY1"
-// (x 0, scale 1), 2 on "\\.\DISPLAY3" (x 1920, scale 1.5). Every work area is 1920 x 1040 from y 0.
-constexpr std::size_t kPrimary = 1;
-constexpr std::size_t kHighDpi = 2;
+using test::kHighDpi;
+using test::kPrimary;
 
-class DragFixture : public test::UiFixture {
+class DragFixture : public test::DockSteps {
   protected:
-    void step(std::chrono::milliseconds dt = 20ms) {
-        desktop.fake_clock.advance(dt);
-        frame_step(state);
-    }
-    void settle() {
-        for (int i = 0; i < 100; ++i) {
-            step();
-        }
-    }
-    Dock& dock(std::size_t i) { return state.docks.at(i); }
-    // The layout as drawn, tooltip included: window coordinates of the window as it is.
-    DockLayout placed(std::size_t i) {
-        DockLayout layout = place_dock(dock(i), dock(i).panel, state.vertical);
-        layout_tooltip(dock(i), layout, state.settings.language, desktop.fake_clock.now());
-        return layout;
-    }
-
-    platform::Point screen(std::size_t i, PointF p) {
-        return {dock(i).window_rect.x + static_cast<std::int32_t>(p.x * dock(i).scale),
-                dock(i).window_rect.y + static_cast<std::int32_t>(p.y * dock(i).scale)};
-    }
-
-    // Rests the pointer on the body, `inset` units inside its top-left (or, with from_right, its
-    // top-right) corner until the dock has grown around it, then holds the left button down.
+    // Rests the pointer on the body 2 units inside its top-left (or, with from_right, its top-right)
+    // corner until the dock has grown around it, then holds the left button down.
     void grab_body(std::size_t i, bool from_right = false) {
-        for (int round = 0; round < 3; ++round) {
-            const RectF body = placed(i).body;
-            const float x = from_right ? body.right() - 2.0F : body.x + 2.0F;
-            desktop.cursor = screen(i, {x, body.y + 2.0F});
-            settle();
-        }
+        rest_on(i, [from_right](const DockLayout& l) {
+            return PointF{from_right ? l.body.right() - 2.0F : l.body.x + 2.0F, l.body.y + 2.0F};
+        });
         desktop.buttons.left = true;
         step();
         ASSERT_EQ(dock(i).pointer_capture.kind, PointerCaptureKind::DockDrag);
-    }
-
-    void move_to(platform::Point p) {
-        desktop.cursor = p;
-        step();
     }
 
     void release() {
@@ -399,15 +367,8 @@ TEST_P(VolumeDragTest, SendsOnlyRealChangesAndUnmutes) {
     m.muted = c.muted;
     state.items = {m};
     settle();
-    for (int round = 0; round < 3; ++round) {
-        const TileSlot slot = placed(kPrimary).slots[0];
-        desktop.cursor = screen(kPrimary, {slot.x + slot.width / 2, slot.y + slot.height / 2});
-        settle();
-    }
-    desktop.buttons.right = true;
-    step();
-    desktop.buttons.right = false;
-    step();
+    rest_on_tile(kPrimary, 0);
+    click(true);
     ASSERT_TRUE(dock(kPrimary).panel.is_tile_card());
     const SliderTrack track = placed(kPrimary).card.volume_track;
     const platform::Point pressed =

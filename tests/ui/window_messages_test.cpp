@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "layout/dock_layout.h"
 #include "ui/dock_sync.h"
 #include "ui/frame_step.h"
 #include "ui/tray_icon.h"
+#include "ui/visibility.h"
 #include "ui_fixture.h"
 
 namespace velora {
@@ -175,6 +177,43 @@ TEST_F(WindowMessagesTest, WheelOutsideTheBodyOrWhileHiddenDoesNothing) {
     state.docks_hidden = true;
     send(wheel(-120));
     EXPECT_EQ(state.docks[1].scroll, 0U);
+}
+
+TEST_F(WindowMessagesTest, WheelOverThePanelOrTheTooltipDoesNotScroll) {
+    for (int i = 0; i < 10; ++i) {
+        state.items.push_back(test::item("exe:app" + std::to_string(10 + i)));
+    }
+    Dock& dock = state.docks[1];
+    const auto layout = [&] {
+        DockLayout l = place_dock(dock, dock.panel, state.vertical);
+        layout_tooltip(dock, l, state.settings.language, desktop.fake_clock.now());
+        return l;
+    };
+    const auto at = [&](const RectF& r) {
+        return platform::Point{dock.window_rect.x + static_cast<std::int32_t>(r.x + r.width / 2),
+                               dock.window_rect.y + static_cast<std::int32_t>(r.y + r.height / 2)};
+    };
+    settle();
+    for (int round = 0; round < 3; ++round) {
+        desktop.cursor = at(layout().slots[0].rect());
+        settle();
+    }
+    ASSERT_TRUE(dock.tooltip_visible);
+    const DockLayout with_tooltip = layout();
+    ASSERT_TRUE(with_tooltip.tooltip_present);
+    desktop.cursor = at(with_tooltip.tooltip);
+    send(wheel(-120));
+    EXPECT_EQ(dock.scroll, 0U);
+
+    open_panel(state, DockPanel::of(DockPanelKind::Settings));
+    settle();
+    desktop.cursor = at(layout().settings.panel);
+    send(wheel(-120));
+    EXPECT_EQ(dock.scroll, 0U);
+
+    desktop.cursor = at(layout().body);  // the body itself still scrolls with the panel open
+    send(wheel(-120));
+    EXPECT_EQ(dock.scroll, 1U);
 }
 
 TEST(TrayTipTest, CutsAt127UnitsWithoutSplittingASurrogatePair) {
