@@ -25,6 +25,7 @@
 #include "platform/x11/no_tab_automation.h"
 #include "platform/x11/pulse_sessions.h"
 #include "platform/x11/x11_desktop.h"
+#include "platform/x11/xdg_icon_source.h"
 // clang-format on
 
 namespace {
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     XdgAutostartStore autostart(system);
 
     std::vector<std::string> args(argv, argv + argc);
-    NativePlatform native{desktop, system, {}, {}, {}, &autostart, nullptr};
+    auto icons = platform::x11::XdgIconSource::for_this_desktop();
+    NativePlatform native{desktop, system, {}, {}, {}, &autostart, icons.get()};
     native.monitor_platform = [] {
         MonitorPlatform p;
         p.audio = std::make_unique<platform::x11::PulseAudioSource>();
