@@ -73,8 +73,10 @@ struct Scanner {
         std::error_code ec;
         std::vector<std::filesystem::directory_entry> children;
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            // Listing is cheap next to parsing: list generously, so that the sorted head of a
+            // big folder, not an arbitrary part of it, is what gets read.
             children.push_back(*it);
-            if (children.size() > limits.max_files) {
+            if (children.size() > 4 * limits.max_files) {
                 break;
             }
         }
@@ -145,7 +147,10 @@ std::string desktop_exec_program(std::string_view exec) {
         at = 1;
         while (at < words.size() &&
                (words[at].find('=') != std::string::npos || words[at].starts_with('-'))) {
-            ++at;
+            // The options that take a separate argument: -u NAME, -C DIR.
+            bool takes_argument =
+                words[at] == "-u" || words[at] == "--unset" || words[at] == "-C" || words[at] == "--chdir";
+            at += takes_argument ? 2 : 1;
         }
     }
     if (at >= words.size() || words[at].starts_with('%')) {
