@@ -13,8 +13,7 @@
 #include <windows.h>
 
 #include "platform/win32/win32_com_ptr.h"
-#include "platform/win32/win32_unique_handle.h"
-#include "platform/win32/win32_wide.h"
+#include "platform/win32/win32_process_path.h"
 
 namespace velora::platform::win32 {
 namespace {
@@ -31,9 +30,6 @@ constexpr GUID kIidAudioMeterInformation{
 
 // A success code: the session spans several processes, so it has no single id.
 constexpr HRESULT kNoSingleProcess = static_cast<HRESULT>(0x0889000D);
-
-// Long enough for any path Windows can hand out.
-constexpr DWORD kImagePathUnits = 32768;
 
 class CoreAudioVolume final : public AudioVolume {
   public:
@@ -152,17 +148,7 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> CoreAudioSessionSource
 }
 
 std::optional<std::string> CoreAudioSessionSource::process_image_path(std::uint32_t pid) {
-    UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process) {
-        return std::nullopt;
-    }
-    std::wstring path(kImagePathUnits, L'\0');
-    DWORD length = kImagePathUnits;
-    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length) || length == 0) {
-        return std::nullopt;
-    }
-    path.resize(length);
-    return from_wide(path);
+    return win32::process_image_path(pid);
 }
 
 std::uint32_t CoreAudioSessionSource::current_process_id() {

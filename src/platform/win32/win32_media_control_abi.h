@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/win32/portable/win32_media_control_iids.h"
+#include "platform/win32/win32_guid.h"
 
 namespace velora::platform::win32::abi {
 
@@ -96,17 +97,6 @@ struct ISessionManagerStatics : IInspectable {
 };
 
 // ---- interface ids: iid<I>() gives the GUID to ask QueryInterface or a factory for ----
-
-inline GUID to_guid(const Guid& g) {
-    GUID out;
-    out.Data1 = g.data1;
-    out.Data2 = g.data2;
-    out.Data3 = g.data3;
-    for (int i = 0; i < 8; ++i) {
-        out.Data4[i] = g.data4[i];
-    }
-    return out;
-}
 
 template <typename I>
 struct InterfaceId;

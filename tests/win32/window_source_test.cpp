@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <propkey.h>
+#include <propsys.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/window_survey.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_window_source.h"
+#include "test_window.h"
+
+namespace velora::platform::win32 {
+namespace {
+
+class WindowSourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { com_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    void TearDown() override {
+        if (SUCCEEDED(com_)) {
+            CoUninitialize();
+        }
+    }
+    static std::ptrdiff_t position(const std::vector<WindowHandle>& list, WindowHandle w) {
+        const auto it = std::find(list.begin(), list.end(), w);
+        return it == list.end() ? -1 : it - list.begin();
+    }
+    HRESULT com_ = E_FAIL;
+    Win32WindowSource source_;
+};
+
+struct FactsCase {
+    const char* name;
+    TestWindowSpec spec;
+    bool visible;
+    bool has_title;
+    bool tool_window;
+    bool minimized;
+    std::string title;  // UTF-8
+};
+
+const FactsCase kFacts[] = {
+    {"TitledVisible", {L"Velora test window"}, true, true, false, false, "Velora test window"},
+    {"Untitled", {L""}, true, false, false, false, ""},
+    {"ToolWindow", {L"Palette", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW}, true, true, true, false, "Palette"},
+    {"Hidden", {L"Not shown", WS_POPUP}, false, true, false, false, "Not shown"},
+    {"Minimised",
+     {L"Parked", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MINIMIZE},
+     true,
+     true,
+     false,
+     true,
+     "Parked"},
+    {"ChineseTitle",
+     {L"\u64ad\u653e\u4e2d \u2014 \u97f3\u4e50"},
+     true,
+     true,
+     false,
+     false,
+     "\xE6\x92\xAD\xE6\x94\xBE\xE4\xB8\xAD \xE2\x80\x94 \xE9\x9F\xB3\xE4\xB9\x90"},
+    {"PairOutsideTheBasicPlane", {L"\U0001F3B5 Song"}, true, true, false, false, "\xF0\x9F\x8E\xB5 Song"},
+    // The title buffer holds 511 units: longer titles are cut, and a pair cut in half loses its
+    // first half instead of showing a replacement character.
+    {"LongTitleCut", {std::wstring(600, L'b')}, true, true, false, false, std::string(511, 'b')},
+    {"CutInsidePair",
+     {std::wstring(510, L'a') + L"\U0001F3B5"},
+     true,
+     true,
+     false,
+     false,
+     std::string(510, 'a')},
+};
+
+class WindowFacts : public WindowSourceTest, public ::testing::WithParamInterface<FactsCase> {};
+
+TEST_P(WindowFacts, AreReadFromTheWindow) {
+    const FactsCase& c = GetParam();
+    TestWindow window(c.spec);
+    ASSERT_NE(window.hwnd(), nullptr);
+    const WindowHandle w = window.handle();
+    EXPECT_TRUE(source_.is_window(w));
+    EXPECT_EQ(source_.is_visible(w), c.visible);
+    EXPECT_EQ(source_.has_title(w), c.has_title);
+    EXPECT_EQ(source_.is_tool_window(w), c.tool_window);
+    EXPECT_EQ(source_.is_minimized(w), c.minimized);
+    EXPECT_FALSE(source_.is_cloaked(w));
+    EXPECT_EQ(source_.title(w), c.title);
+    EXPECT_NE(position(source_.top_level_windows(), w), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowFacts, ::testing::ValuesIn(kFacts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RectCase {
+    const char* name;
+    int x, y, width, height;
+    Rect expected;
+};
+
+const RectCase kRects[] = {
+    {"Primary", 10, 20, 300, 200, Rect{10, 20, 310, 220}},
+    {"LeftOfPrimary", -500, -300, 200, 100, Rect{-500, -300, -300, -200}},
+    {"Large", 0, 0, 3840, 2160, Rect{0, 0, 3840, 2160}},
+};
+
+class WindowRect : public WindowSourceTest, public ::testing::WithParamInterface<RectCase> {};
+
+TEST_P(WindowRect, IsTheScreenRectangle) {
+    const RectCase& c = GetParam();
+    TestWindowSpec spec{L"Placed"};
+    spec.x = c.x;
+    spec.y = c.y;
+    spec.width = c.width;
+    spec.height = c.height;
+    TestWindow window(spec);
+    ASSERT_NE(window.hwnd(), nullptr);
+    EXPECT_EQ(source_.rect(window.handle()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowRect, ::testing::ValuesIn(kRects),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowSourceTest, EnumerationFollowsTheZOrderFromTheTop) {
+    TestWindow first({L"First"});
+    TestWindow second({L"Second"});
+    for (HWND top : {first.hwnd(), second.hwnd(), first.hwnd()}) {
+        SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        const HWND other = top == first.hwnd() ? second.hwnd() : first.hwnd();
+        const auto windows = source_.top_level_windows();
+        EXPECT_LT(position(windows, to_window_handle(top)), position(windows, to_window_handle(other)));
+        EXPECT_NE(position(windows, to_window_handle(other)), -1);
+    }
+}
+
+TEST_F(WindowSourceTest, WindowsBelongToThisProcessAndThread) {
+    TestWindow window({L"Mine"});
+    const WindowHandle w = window.handle();
+    EXPECT_EQ(source_.current_process_id(), GetCurrentProcessId());
+    EXPECT_EQ(source_.process_id(w), source_.current_process_id());
+    EXPECT_EQ(source_.current_thread_id(), GetCurrentThreadId());
+    EXPECT_EQ(source_.window_thread_id(w), source_.current_thread_id());
+    const auto path = source_.process_image_path(source_.current_process_id());
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, WindowsSystem().executable_path());
+    EXPECT_EQ(source_.process_image_path(0xFFFFFFFDu), std::nullopt);
+}
+
+// The survey leaves out the program's own windows, however ordinary they look.
+TEST_F(WindowSourceTest, SurveyLeavesOutThisProcessesWindows) {
+    TestWindow window({L"An ordinary titled window", WS_OVERLAPPEDWINDOW | WS_VISIBLE});
+    ASSERT_TRUE(source_.has_title(window.handle()));
+    for (const WindowInfo& info : survey_windows(source_)) {
+        EXPECT_NE(info.window, window.handle());
+    }
+}
+
+TEST_F(WindowSourceTest, VanishedWindowAnswersNeutrally) {
+    TestWindow window({L"Soon gone"});
+    const WindowHandle w = window.handle();
+    window.destroy();
+    EXPECT_FALSE(source_.is_window(w));
+    EXPECT_FALSE(source_.is_visible(w));
+    EXPECT_FALSE(source_.has_title(w));
+    EXPECT_FALSE(source_.is_cloaked(w));
+    EXPECT_EQ(source_.process_id(w), 0u);
+    EXPECT_EQ(source_.window_thread_id(w), 0u);
+    EXPECT_EQ(source_.title(w), "");
+    EXPECT_EQ(source_.rect(w), std::nullopt);
+    EXPECT_EQ(source_.app_id(w), "");
+    EXPECT_EQ(position(source_.top_level_windows(), w), -1);
+}
+
+TEST_F(WindowSourceTest, RestoreBringsBackAMinimisedWindow) {
+    TestWindow window({L"Parked", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MINIMIZE});
+    ASSERT_TRUE(source_.is_minimized(window.handle()));
+    source_.restore(window.handle());
+    pump_messages();
+    EXPECT_FALSE(source_.is_minimized(window.handle()));
+}
+
+TEST_F(WindowSourceTest, AttachingNeedsTwoThreads) {
+    EXPECT_FALSE(source_.attach_input(0, source_.current_thread_id(), true));
+    EXPECT_FALSE(source_.attach_input(source_.current_thread_id(), 0, true));
+}
+
+TEST_F(WindowSourceTest, AppIdIsWhatThePropertyStoreHolds) {
+    TestWindow window({L"With an id"});
+    EXPECT_EQ(source_.app_id(window.handle()), "");
+    IPropertyStore* store = nullptr;
+    if (FAILED(SHGetPropertyStoreForWindow(window.hwnd(), IID_IPropertyStore,
+                                           reinterpret_cast<void**>(&store)))) {
+        // Without a property store the id cannot be read either.
+        EXPECT_EQ(source_.app_id(window.handle()), "");
+        return;
+    }
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    value.vt = VT_LPWSTR;
+    value.pwszVal = const_cast<wchar_t*>(L"Velora.Test \u97f3\u4e50");
+    const HRESULT set = store->SetValue(PKEY_AppUserModel_ID, value);
+    store->Release();
+    if (SUCCEEDED(set)) {
+        EXPECT_EQ(source_.app_id(window.handle()), "Velora.Test \xE9\x9F\xB3\xE4\xB9\x90");
+    }
+}
+
+TEST_F(WindowSourceTest, ShellDisplayNameOfFiles) {
+    const std::string exe = WindowsSystem().executable_path().value_or("");
+    ASSERT_FALSE(exe.empty());
+    const auto name = source_.shell_display_name(exe);
+    ASSERT_TRUE(name);
+    // With or without the extension, as the shell's settings say.
+    EXPECT_EQ(name->rfind("test_win32", 0), 0u) << *name;
+    EXPECT_EQ(source_.shell_display_name("C:\\no such folder\\no such program.exe"), std::nullopt);
+    EXPECT_EQ(source_.shell_display_name(""), std::nullopt);
+    EXPECT_EQ(source_.shell_display_name(exe + std::string(1, '\0') + "x"), std::nullopt);
+}
+
+// Several threads ask at once while the windows' own thread keeps handling their messages (the
+// title of a window of this process is asked of its thread).
+TEST_F(WindowSourceTest, SeveralThreadsAskAtOnce) {
+    TestWindow a({L"Alpha \u03b1"});
+    TestWindow b({L"Beta", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW});
+    const DWORD owner = GetCurrentThreadId();
+    constexpr int kThreads = 4;
+    std::atomic<int> finished{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            Win32WindowSource source;
+            for (int round = 0; round < 50; ++round) {
+                const auto windows = source.top_level_windows();
+                const bool ok = std::find(windows.begin(), windows.end(), a.handle()) != windows.end() &&
+                                source.title(a.handle()) == "Alpha \xCE\xB1" &&
+                                source.has_title(b.handle()) && source.is_tool_window(b.handle()) &&
+                                !source.is_tool_window(a.handle()) &&
+                                source.process_id(a.handle()) == GetCurrentProcessId();
+                if (!ok) {
+                    ++wrong;
+                }
+            }
+            ++finished;
+            PostThreadMessageW(owner, WM_NULL, 0, 0);
+        });
+    }
+    while (finished.load() < kThreads) {
+        MSG msg;
+        if (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            DispatchMessageW(&msg);
+        }
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
+}  // namespace velora::platform::win32
