@@ -1,6 +1,6 @@
 #include "test_window.h"
 
-#include "platform/win32/win32_window_source.h"
+#include "platform/win32/win32_window_handle.h"
 
 namespace velora::platform::win32 {
 namespace {
@@ -31,7 +31,7 @@ TestWindow::~TestWindow() {
 }
 
 WindowHandle TestWindow::handle() const {
-    return to_window_handle(hwnd_);
+    return from_hwnd(hwnd_);
 }
 
 void TestWindow::destroy() {
@@ -39,6 +39,12 @@ void TestWindow::destroy() {
         DestroyWindow(hwnd_);
         hwnd_ = nullptr;
     }
+}
+
+bool windows_unavailable() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    return wine && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0;
 }
 
 void pump_messages() {

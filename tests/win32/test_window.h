@@ -10,12 +10,14 @@
 
 namespace velora::platform::win32 {
 
+// Placed off every screen unless a test needs otherwise: Wine maps a visible window that touches the
+// screen into X, and tearing that down costs it seconds without a window manager.
 struct TestWindowSpec {
     std::wstring title;
     DWORD style = WS_POPUP | WS_VISIBLE;
     DWORD ex_style = 0;
-    int x = 10;
-    int y = 20;
+    int x = -8000;
+    int y = -8000;
     int width = 300;
     int height = 200;
 };
@@ -34,6 +36,10 @@ class TestWindow {
   private:
     HWND hwnd_ = nullptr;
 };
+
+// True where windows cannot be made: under Wine without a display (the test scripts give Wine an
+// Xvfb screen through VELORA_WINE_DISPLAY).
+bool windows_unavailable();
 
 // Handles the messages already queued for this thread's windows.
 void pump_messages();

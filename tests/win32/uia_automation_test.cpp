@@ -133,6 +133,9 @@ TEST(UiaAutomationThread, JoinsTheMultithreadedApartmentOnly) {
 // The system's client, where there is one (Wine may have none): a window's element answers, a
 // window without tabs has no tab items, and a vanished window has no element.
 TEST(UiaAutomationSystem, ClientAnswersForRealWindows) {
+    if (windows_unavailable()) {
+        GTEST_SKIP() << "no display for windows (set VELORA_WINE_DISPLAY)";
+    }
     UiaAutomation automation;
     ASSERT_TRUE(automation.begin_thread());
     {

@@ -13,6 +13,8 @@
 
 #include "media/window_survey.h"
 #include "platform/win32/win32_system.h"
+#include "platform/win32/win32_wide.h"
+#include "platform/win32/win32_window_handle.h"
 #include "platform/win32/win32_window_source.h"
 #include "test_window.h"
 
@@ -21,7 +23,12 @@ namespace {
 
 class WindowSourceTest : public ::testing::Test {
   protected:
-    void SetUp() override { com_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    void SetUp() override {
+        if (windows_unavailable()) {
+            GTEST_SKIP() << "no display for windows (set VELORA_WINE_DISPLAY)";
+        }
+        com_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    }
     void TearDown() override {
         if (SUCCEEDED(com_)) {
             CoUninitialize();
@@ -106,7 +113,7 @@ struct RectCase {
 const RectCase kRects[] = {
     {"Primary", 10, 20, 300, 200, Rect{10, 20, 310, 220}},
     {"LeftOfPrimary", -500, -300, 200, 100, Rect{-500, -300, -300, -200}},
-    {"Large", 0, 0, 3840, 2160, Rect{0, 0, 3840, 2160}},
+    {"FarOff", -8000, 9000, 3840, 2160, Rect{-8000, 9000, -4160, 11160}},
 };
 
 class WindowRect : public WindowSourceTest, public ::testing::WithParamInterface<RectCase> {};
@@ -133,8 +140,8 @@ TEST_F(WindowSourceTest, EnumerationFollowsTheZOrderFromTheTop) {
         SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         const HWND other = top == first.hwnd() ? second.hwnd() : first.hwnd();
         const auto windows = source_.top_level_windows();
-        EXPECT_LT(position(windows, to_window_handle(top)), position(windows, to_window_handle(other)));
-        EXPECT_NE(position(windows, to_window_handle(other)), -1);
+        EXPECT_LT(position(windows, from_hwnd(top)), position(windows, from_hwnd(other)));
+        EXPECT_NE(position(windows, from_hwnd(other)), -1);
     }
 }
 
@@ -189,25 +196,41 @@ TEST_F(WindowSourceTest, AttachingNeedsTwoThreads) {
     EXPECT_FALSE(source_.attach_input(source_.current_thread_id(), 0, true));
 }
 
+// The id as a fresh property store of the window reads it back (Wine keeps no values between
+// stores, so there it reads back nothing).
+std::string stored_app_id(HWND hwnd) {
+    IPropertyStore* store = nullptr;
+    if (FAILED(SHGetPropertyStoreForWindow(hwnd, IID_IPropertyStore, reinterpret_cast<void**>(&store)))) {
+        return {};
+    }
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    std::string out;
+    if (SUCCEEDED(store->GetValue(PKEY_AppUserModel_ID, &value)) && value.vt == VT_LPWSTR) {
+        out = from_wide(value.pwszVal);
+    }
+    PropVariantClear(&value);
+    store->Release();
+    return out;
+}
+
 TEST_F(WindowSourceTest, AppIdIsWhatThePropertyStoreHolds) {
     TestWindow window({L"With an id"});
     EXPECT_EQ(source_.app_id(window.handle()), "");
     IPropertyStore* store = nullptr;
-    if (FAILED(SHGetPropertyStoreForWindow(window.hwnd(), IID_IPropertyStore,
-                                           reinterpret_cast<void**>(&store)))) {
-        // Without a property store the id cannot be read either.
-        EXPECT_EQ(source_.app_id(window.handle()), "");
-        return;
-    }
+    ASSERT_TRUE(SUCCEEDED(
+        SHGetPropertyStoreForWindow(window.hwnd(), IID_IPropertyStore, reinterpret_cast<void**>(&store))));
     PROPVARIANT value;
     PropVariantInit(&value);
     value.vt = VT_LPWSTR;
     value.pwszVal = const_cast<wchar_t*>(L"Velora.Test \u97f3\u4e50");
-    const HRESULT set = store->SetValue(PKEY_AppUserModel_ID, value);
+    EXPECT_TRUE(SUCCEEDED(store->SetValue(PKEY_AppUserModel_ID, value)));
     store->Release();
-    if (SUCCEEDED(set)) {
-        EXPECT_EQ(source_.app_id(window.handle()), "Velora.Test \xE9\x9F\xB3\xE4\xB9\x90");
+    const std::string stored = stored_app_id(window.hwnd());
+    if (!stored.empty()) {
+        EXPECT_EQ(stored, "Velora.Test \xE9\x9F\xB3\xE4\xB9\x90");
     }
+    EXPECT_EQ(source_.app_id(window.handle()), stored);
 }
 
 TEST_F(WindowSourceTest, ShellDisplayNameOfFiles) {

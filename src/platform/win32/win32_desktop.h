@@ -14,6 +14,7 @@
 
 #include "platform/desktop.h"
 #include "platform/win32/win32_unique_handle.h"
+#include "platform/win32/win32_window_handle.h"
 
 namespace velora::platform::win32 {
 
@@ -23,13 +24,6 @@ inline constexpr wchar_t kDockWindowTitle[] = L"Velora Media Control";
 // The program's own icon (resource 1) at the small size or at 32 x 32, else the stock
 // information icon; null when neither loads. Shared icons: never destroyed.
 HICON app_icon(bool small);
-
-inline HWND to_hwnd(std::uint64_t id) {
-    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id));
-}
-inline std::uint64_t from_hwnd(HWND hwnd) {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd));
-}
 
 class Win32Desktop final : public Desktop, public EventSource {
   public:

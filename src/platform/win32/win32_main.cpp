@@ -1,9 +1,7 @@
 // The Windows program: the wide-character entry point turns the command line into UTF-8 arguments,
 // declares per-monitor DPI awareness, joins a single-threaded COM apartment, starts GDI+, builds the
 // Windows desktop, system, launch store, GDI+ canvas, app icons and the live sources, and runs
-// start-up; GDI+ and COM are shut down once the loop has ended. The window survey of the monitor
-// thread has no Windows source yet: until it has, live mode sees no windows (sessions still show,
-// without window matching or activation).
+// start-up; GDI+ and COM are shut down once the loop has ended.
 #include <windows.h>
 // windows.h first: the headers below build on its types.
 // clang-format off
@@ -27,41 +25,15 @@
 #include "platform/win32/win32_run_key_store.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_system_dll.h"
+#include "platform/win32/win32_uia_automation.h"
 #include "platform/win32/win32_wide.h"
+#include "platform/win32/win32_window_source.h"
 #include "render/present.h"
 #include "ui/app_state.h"
 
 namespace {
 
 using namespace velora;
-using velora::WindowHandle;
-
-// Sees no windows at all: the survey finds nothing and activation does nothing.
-class NoWindows final : public platform::WindowSource {
-  public:
-    std::vector<WindowHandle> top_level_windows() override { return {}; }
-    std::optional<WindowHandle> foreground_window() override { return std::nullopt; }
-    bool is_window(WindowHandle) override { return false; }
-    bool is_visible(WindowHandle) override { return false; }
-    bool has_title(WindowHandle) override { return false; }
-    bool is_tool_window(WindowHandle) override { return false; }
-    bool is_cloaked(WindowHandle) override { return false; }
-    std::uint32_t process_id(WindowHandle) override { return 0; }
-    std::uint32_t current_process_id() override { return GetCurrentProcessId(); }
-    std::optional<std::string> process_image_path(std::uint32_t) override { return std::nullopt; }
-    std::string title(WindowHandle) override { return {}; }
-    std::optional<Rect> rect(WindowHandle) override { return std::nullopt; }
-    std::string app_id(WindowHandle) override { return {}; }
-    bool is_minimized(WindowHandle) override { return false; }
-    void restore(WindowHandle) override {}
-    void bring_to_top(WindowHandle) override {}
-    bool set_foreground(WindowHandle) override { return false; }
-    void switch_to(WindowHandle) override {}
-    std::uint32_t window_thread_id(WindowHandle) override { return 0; }
-    std::uint32_t current_thread_id() override { return GetCurrentThreadId(); }
-    bool attach_input(std::uint32_t, std::uint32_t, bool) override { return false; }
-    std::optional<std::string> shell_display_name(std::string_view) override { return std::nullopt; }
-};
 
 std::vector<std::string> utf8_arguments() {
     std::vector<std::string> args;
@@ -110,8 +82,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         native.monitor_platform = [] {
             MonitorPlatform p;
             p.audio = std::make_unique<platform::win32::CoreAudioSessionSource>();
-            p.windows = std::make_unique<NoWindows>();
+            p.windows = std::make_unique<platform::win32::Win32WindowSource>();
             p.media = std::make_unique<platform::win32::WinRtMediaSessionSource>();
+            return p;
+        };
+        native.activation_platform = [] {
+            ActivationPlatform p;
+            p.windows = std::make_shared<platform::win32::Win32WindowSource>();
+            p.automation = std::make_shared<platform::win32::UiaAutomation>();
             return p;
         };
         native.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/win32/win32_wide.h"
-#include "platform/win32/win32_window_source.h"
+#include "platform/win32/win32_window_handle.h"
 
 namespace velora::platform::win32 {
 namespace {

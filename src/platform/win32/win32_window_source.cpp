@@ -16,7 +16,9 @@
 
 #include "platform/win32/win32_com_ptr.h"
 #include "platform/win32/win32_process_path.h"
+#include "platform/win32/win32_system_dll.h"
 #include "platform/win32/win32_wide.h"
+#include "platform/win32/win32_window_handle.h"
 
 namespace velora::platform::win32 {
 namespace {
@@ -29,30 +31,19 @@ constexpr DWORD kDwmCloakedAttribute = 14;
 using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 using SwitchToThisWindowFn = void(WINAPI*)(HWND, BOOL);
 
-template <typename Fn>
-Fn lookup(HMODULE module, const char* name) {
-    if (module == nullptr) {
-        return nullptr;
-    }
-    // The cast goes through a generic function pointer type, as GetProcAddress returns one.
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-// Loaded once from the system folder only, and kept for the life of the process.
+// Looked up once and kept for the life of the process.
 DwmGetWindowAttributeFn dwm_get_window_attribute() {
-    static const DwmGetWindowAttributeFn fn = lookup<DwmGetWindowAttributeFn>(
-        LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), "DwmGetWindowAttribute");
+    static const auto fn = system_function<DwmGetWindowAttributeFn>(L"dwmapi.dll", "DwmGetWindowAttribute");
     return fn;
 }
 
 SwitchToThisWindowFn switch_to_this_window() {
-    static const SwitchToThisWindowFn fn =
-        lookup<SwitchToThisWindowFn>(GetModuleHandleW(L"user32.dll"), "SwitchToThisWindow");
+    static const auto fn = system_function<SwitchToThisWindowFn>(L"user32.dll", "SwitchToThisWindow");
     return fn;
 }
 
 BOOL CALLBACK collect_window(HWND hwnd, LPARAM param) {
-    reinterpret_cast<std::vector<WindowHandle>*>(param)->push_back(to_window_handle(hwnd));
+    reinterpret_cast<std::vector<WindowHandle>*>(param)->push_back(from_hwnd(hwnd));
     return TRUE;
 }
 
@@ -71,7 +62,7 @@ std::vector<WindowHandle> Win32WindowSource::top_level_windows() {
 
 std::optional<WindowHandle> Win32WindowSource::foreground_window() {
     const HWND hwnd = GetForegroundWindow();
-    return hwnd != nullptr ? std::optional<WindowHandle>(to_window_handle(hwnd)) : std::nullopt;
+    return hwnd != nullptr ? std::optional<WindowHandle>(from_hwnd(hwnd)) : std::nullopt;
 }
 
 bool Win32WindowSource::is_window(WindowHandle w) {

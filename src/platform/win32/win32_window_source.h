@@ -3,21 +3,9 @@
 // its display names of executables.
 #pragma once
 
-#include <windows.h>
-
-#include <cstdint>
-
 #include "platform/window_source.h"
 
 namespace velora::platform::win32 {
-
-// A window handle crosses the seam as its pointer value.
-inline HWND to_hwnd(WindowHandle w) {
-    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(w));
-}
-inline WindowHandle to_window_handle(HWND hwnd) {
-    return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(hwnd));
-}
 
 // Holds no state of its own: every call asks the system afresh, so one object serves any number of
 // threads at once.
