@@ -126,11 +126,10 @@ TEST(IconThemeChain, ParentsDepthFirstThenHicolorEachOnce) {
     write_text(d.icons() / "Other/index.theme", index_theme({"48x48/apps"}, "Base"));
     write_text(d.icons() / "Ignored/index.theme", index_theme({"48x48/apps"}));
     write_text(d.icons() / "hicolor/index.theme", index_theme({"48x48/apps"}));
-    IconThemeLookup lookup(d.locations().icon_dirs, {}, "Mine");
-    EXPECT_EQ(lookup.theme_chain(), (std::vector<std::string>{"Mine", "Base", "Deep", "hicolor", "Other"}));
-
     // A theme's icons may lie in any icon folder, not only the one holding its index.
     write_png(d.user_data() / "icons/Deep/48x48/apps/deep-app.png", 4, 4, 0xFF0000FF);
+    IconThemeLookup lookup(d.locations().icon_dirs, {}, "Mine");
+    EXPECT_EQ(lookup.theme_chain(), (std::vector<std::string>{"Mine", "Base", "Deep", "hicolor", "Other"}));
     auto found = lookup.find("deep-app");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->path, (d.user_data() / "icons/Deep/48x48/apps/deep-app.png").string());

@@ -116,14 +116,26 @@ IconThemeLookup::IconThemeLookup(std::vector<std::string> icon_dirs, std::vector
                                  std::string theme)
     : icon_dirs_(std::move(icon_dirs)), pixmap_dirs_(std::move(pixmap_dirs)), theme_(std::move(theme)) {}
 
-const IconThemeIndex* IconThemeLookup::theme_index(const std::string& theme) {
-    auto [it, fresh] = themes_.try_emplace(theme);
+const IconThemeLookup::Theme* IconThemeLookup::theme(const std::string& name) {
+    auto [it, fresh] = themes_.try_emplace(name);
     if (fresh) {
         // The first folder with the theme's index describes it; its icons may lie in any folder.
         for (const auto& base : icon_dirs_) {
-            if (auto text = read_small_file(base + "/" + theme + "/index.theme")) {
-                it->second = parse_index_theme(*text);
+            if (auto text = read_small_file(base + "/" + name + "/index.theme")) {
+                it->second.emplace();
+                it->second->index = parse_index_theme(*text);
                 break;
+            }
+        }
+        if (it->second) {
+            for (const auto& dir : it->second->index.dirs) {
+                for (const auto& base : icon_dirs_) {
+                    std::string folder = base + "/" + name + "/" + dir.path;
+                    std::error_code ec;
+                    if (std::filesystem::is_directory(folder, ec)) {
+                        it->second->folders.emplace_back(std::move(folder), &dir);
+                    }
+                }
             }
         }
     }
@@ -139,13 +151,13 @@ void IconThemeLookup::add_to_chain(const std::string& theme, int depth) {
             return;
         }
     }
-    const IconThemeIndex* index = theme_index(theme);
-    if (index == nullptr) {
+    const Theme* found = this->theme(theme);
+    if (found == nullptr) {
         return;
     }
     chain_->push_back(theme);
-    // Copied: theme_index may add to themes_, and the loop must not depend on where that leaves things.
-    std::vector<std::string> parents = index->inherits;
+    // Copied: looking up a parent adds to themes_, and the loop must not depend on what that moves.
+    std::vector<std::string> parents = found->index.inherits;
     for (const auto& parent : parents) {
         add_to_chain(parent, depth + 1);
     }
@@ -176,19 +188,16 @@ std::optional<IconFile> IconThemeLookup::find(std::string_view requested) {
     // A theme that has the icon only in small sizes yields to a later theme with a large one.
     std::optional<IconFile> small;
     for (const auto& theme : theme_chain()) {
-        const IconThemeIndex* index = theme_index(theme);
         std::optional<IconFile> best;
-        for (const auto& dir : index->dirs) {
-            for (const auto& base : icon_dirs_) {
-                for (std::string_view ext : kExtensions) {
-                    std::string path = base + "/" + theme + "/" + dir.path + "/" + name + std::string(ext);
-                    if (!is_file(path)) {
-                        continue;
-                    }
-                    IconFile f{std::move(path), dir.size * dir.scale, ext == ".svg"};
-                    if (!best || rank_of(f) < rank_of(*best)) {
-                        best = std::move(f);
-                    }
+        for (const auto& [folder, dir] : this->theme(theme)->folders) {
+            for (std::string_view ext : kExtensions) {
+                std::string path = folder + "/" + name + std::string(ext);
+                if (!is_file(path)) {
+                    continue;
+                }
+                IconFile f{std::move(path), dir->size * dir->scale, ext == ".svg"};
+                if (!best || rank_of(f) < rank_of(*best)) {
+                    best = std::move(f);
                 }
             }
         }

@@ -2,6 +2,7 @@
 // inherits (depth first), then "hicolor", each in every icon folder that has it, then the loose
 // icons of the icon and pixmap folders. Within a theme the file nearest to the size the dock
 // draws wins, and one of at least 48 pixels beats any smaller one.
+// Each theme's index and which of its folders exist are read once, on first use.
 // Leaves out: XPM files (no loader here), the icon-theme.cache files (plain file tests suffice at
 // one lookup per application), per-context filtering.
 #pragma once
@@ -61,13 +62,19 @@ class IconThemeLookup {
     const std::vector<std::string>& theme_chain();
 
   private:
-    const IconThemeIndex* theme_index(const std::string& theme);
+    // A theme as found on disk: its index, and the folders (icon folder x theme directory) that
+    // exist, so a lookup tests file names only where there can be files.
+    struct Theme {
+        IconThemeIndex index;
+        std::vector<std::pair<std::string, const IconThemeDir*>> folders;
+    };
+    const Theme* theme(const std::string& name);
     void add_to_chain(const std::string& theme, int depth);
 
     std::vector<std::string> icon_dirs_;
     std::vector<std::string> pixmap_dirs_;
     std::string theme_;
-    std::map<std::string, std::optional<IconThemeIndex>> themes_;  // by name; none: no index.theme
+    std::map<std::string, std::optional<Theme>> themes_;  // by name; none: no index.theme
     std::optional<std::vector<std::string>> chain_;
 };
 
