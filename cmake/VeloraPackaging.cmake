@@ -88,7 +88,7 @@ if(WIN32 AND TARGET VeloraMediaControl)
               "-DPROGRAM=$<TARGET_FILE:VeloraMediaControl>"
               "-DICON=${PROJECT_SOURCE_DIR}/src/platform/win32/velora_media_control.ico"
               "-DLICENSE=${_pkg}/windows/LICENSE.txt"
-              "-DOUTFILE=${_out}/VeloraMediaControl-${PROJECT_VERSION}-setup.exe"
+              "-DOUTFILE=${_out}/VeloraMediaControl-${PROJECT_VERSION}-windows-x64.exe"
               "${_pkg}/windows/installer.nsi"
       DEPENDS VeloraMediaControl "${_pkg}/windows/installer.nsi"
       COMMENT "Building the per-user installer with NSIS" VERBATIM)
