@@ -76,6 +76,7 @@ if(WIN32 AND TARGET VeloraMediaControl)
     COMMAND "${CMAKE_COMMAND}" -E copy "${_pkg}/windows/LICENSE.txt" "${_out}/${_portable}/"
     COMMAND "${CMAKE_COMMAND}" -E chdir "${_out}" "${CMAKE_COMMAND}" -E tar cf "${_portable}.zip" --format=zip
             "${_portable}"
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_out}/${_portable}"
     DEPENDS VeloraMediaControl
     COMMENT "Packing ${_portable}.zip" VERBATIM)
 
