@@ -245,6 +245,71 @@ TEST_F(WindowSourceTest, ShellDisplayNameOfFiles) {
     EXPECT_EQ(source_.shell_display_name(exe + std::string(1, '\0') + "x"), std::nullopt);
 }
 
+// The helper program next to this test: its windows are another process's, as a player's are.
+class HelperProcess {
+  public:
+    HelperProcess() {
+        const std::wstring tag = std::to_wstring(GetCurrentProcessId());
+        const std::wstring ready_name = L"VeloraHelperReady" + tag;
+        const std::wstring quit_name = L"VeloraHelperQuit" + tag;
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str());
+        quit_ = CreateEventW(nullptr, TRUE, FALSE, quit_name.c_str());
+        const std::string exe = WindowsSystem().executable_path().value_or("");
+        path_ = exe.substr(0, exe.find_last_of('\\') + 1) + "win32_window_helper.exe";
+        std::wstring command = L"\"" + to_wide(path_) + L"\" " + ready_name + L" " + quit_name;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        if (ready_ != nullptr && quit_ != nullptr &&
+            CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                           &info_)) {
+            CloseHandle(info_.hThread);
+            // Bounded: a helper that cannot start its windows fails the test, it does not hang it.
+            const HANDLE waits[] = {ready_, info_.hProcess};
+            started_ = WaitForMultipleObjects(2, waits, FALSE, 30000) == WAIT_OBJECT_0;
+        }
+    }
+    ~HelperProcess() {
+        if (info_.hProcess != nullptr) {
+            SetEvent(quit_);
+            if (WaitForSingleObject(info_.hProcess, 30000) != WAIT_OBJECT_0) {
+                TerminateProcess(info_.hProcess, 1);
+            }
+            CloseHandle(info_.hProcess);
+        }
+        CloseHandle(ready_);
+        CloseHandle(quit_);
+    }
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    bool started() const { return started_; }
+    std::uint32_t pid() const { return info_.dwProcessId; }
+    const std::string& path() const { return path_; }
+
+  private:
+    HANDLE ready_ = nullptr;
+    HANDLE quit_ = nullptr;
+    PROCESS_INFORMATION info_{};
+    std::string path_;
+    bool started_ = false;
+};
+
+// Of another program's windows the survey keeps the titled one, with that program's executable
+// path; its tool window and its untitled window are left out.
+TEST_F(WindowSourceTest, SurveyKeepsAnotherProgramsTitledWindowOnly) {
+    HelperProcess helper;
+    ASSERT_TRUE(helper.started()) << helper.path();
+    std::vector<std::string> titles;
+    for (const WindowInfo& info : survey_windows(source_)) {
+        if (source_.process_id(info.window) == helper.pid()) {
+            titles.push_back(info.title);
+            EXPECT_EQ(info.exe_path, helper.path());
+            EXPECT_EQ(info.rect, (Rect{-8000, -8000, -7600, -7700}));
+        }
+    }
+    EXPECT_EQ(titles, std::vector<std::string>{"Velora helper window"});
+}
+
 // Several threads ask at once while the windows' own thread keeps handling their messages (the
 // title of a window of this process is asked of its thread).
 TEST_F(WindowSourceTest, SeveralThreadsAskAtOnce) {
