@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/activation.h"
 #include "media/window_survey.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_wide.h"
@@ -189,6 +190,21 @@ TEST_F(WindowSourceTest, RestoreBringsBackAMinimisedWindow) {
     source_.restore(window.handle());
     pump_messages();
     EXPECT_FALSE(source_.is_minimized(window.handle()));
+}
+
+// The core's raising sequence over the real calls: a minimised window behind another comes back,
+// becomes the foreground window and leads the z-order.
+TEST_F(WindowSourceTest, RaisingMakesTheWindowTheForegroundWindow) {
+    TestWindow target({L"Target", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MINIMIZE});
+    TestWindow other({L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE});
+    SetForegroundWindow(other.hwnd());
+    pump_messages();
+    raise_window(target.handle(), source_);
+    pump_messages();
+    EXPECT_FALSE(source_.is_minimized(target.handle()));
+    EXPECT_EQ(source_.foreground_window(), target.handle());
+    const auto windows = source_.top_level_windows();
+    EXPECT_LT(position(windows, target.handle()), position(windows, other.handle()));
 }
 
 TEST_F(WindowSourceTest, AttachingNeedsTwoThreads) {
