@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Linux program under Xvfb, with real players on a private session bus and
+a private PulseAudio server. Each test runs in its own process group (so that nothing it started
+outlives it) and several run side by side.
+
+    tests/e2e/run_e2e.py [--build build/dev] [--jobs 4] [-k pattern]
+"""
+
+import argparse
+import concurrent.futures
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+
+def all_test_ids():
+    import test_desktop  # noqa: F401  (the modules hold the test classes)
+    import test_media  # noqa: F401
+    suite = unittest.defaultTestLoader.loadTestsFromNames(["test_desktop", "test_media"])
+    ids = []
+
+    def walk(s):
+        for t in s:
+            if isinstance(t, unittest.TestSuite):
+                walk(t)
+            else:
+                ids.append(t.id())
+    walk(suite)
+    return ids
+
+
+def run_one(test_id, env, timeout):
+    started = time.monotonic()
+    popen = subprocess.Popen([sys.executable, os.path.join(HERE, "run_e2e.py"), "--one", test_id], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
+    try:
+        output, _ = popen.communicate(timeout=timeout)
+        code = popen.returncode
+    except subprocess.TimeoutExpired:
+        output = b"(killed: the test ran longer than %d s)\n" % timeout
+        code = -1
+    finally:
+        # Whatever the test left behind in its process group goes with it.
+        try:
+            os.killpg(popen.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        popen.wait()
+    if code == 0:
+        shutil.rmtree(os.path.join(env["VELORA_E2E_ARTIFACTS"], test_id), ignore_errors=True)
+    return test_id, code, output.decode(errors="replace"), time.monotonic() - started
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.environ.get("VELORA_E2E_BUILD", "build/dev"))
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--timeout", type=int, default=120)
+    parser.add_argument("-k", dest="pattern", default="")
+    parser.add_argument("--one")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    os.environ["VELORA_E2E_BUILD"] = build
+    artifacts = os.path.join(build, "e2e-artifacts")
+    os.environ["VELORA_E2E_ARTIFACTS"] = artifacts
+
+    if args.one:
+        suite = unittest.defaultTestLoader.loadTestsFromName(args.one)
+        result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+        sys.exit(0 if result.wasSuccessful() else 1)
+
+    from desktop_session import PROGRAM, HELPERS
+    for needed in (PROGRAM, os.path.join(HELPERS, "fake_sni_watcher")):
+        if not os.path.exists(needed):
+            sys.exit(f"run_e2e: {needed} is not built")
+    ids = [t for t in all_test_ids() if args.pattern in t]
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = [pool.submit(run_one, t, dict(os.environ), args.timeout) for t in ids]
+        for f in concurrent.futures.as_completed(futures):
+            test_id, code, output, seconds = f.result()
+            verdict = "ok" if code == 0 else "FAILED"
+            print(f"{verdict:6} {test_id} ({seconds:.1f} s)", flush=True)
+            if code != 0:
+                failed.append(test_id)
+                print(output, flush=True)
+    print(f"{len(ids) - len(failed)} of {len(ids)} end-to-end tests passed; artifacts of failures in {artifacts}")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

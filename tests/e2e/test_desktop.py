@@ -1,0 +1,279 @@
+"""The desktop half under Xvfb: the demonstration dock, hover, tooltip, the dock's menu, dragging to
+an edge, the Chinese texts, two monitors and the StatusNotifierItem tray."""
+
+import re
+import subprocess
+import time
+
+import dock_geometry as geo
+from desktop_session import wait_for
+from e2e_case import EndToEndCase
+
+DEMO_STATES = ["video", "audio", "paused"]  # coral, cyan, amber
+
+DEFAULT_FILE = ("# Velora Media Control settings\n"
+                "opacity=92\n"
+                "orientation=horizontal\n"
+                "sort=playback\n"
+                "screen_only=0\n")
+
+
+def row_extent(image, y, x0, x1):
+    """First and last x in [x0, x1) on row y whose pixel is not black (the window's transparent
+    parts are black without a compositor)."""
+    xs = [x for x in range(x0, x1) if max(image.px(x, y)) > 6]
+    return (xs[0], xs[-1]) if xs else None
+
+
+def tooltip_card_x(slot_centre_x, title, second):
+    """The visible tooltip card's left and right edges for a tile tooltip of these two lines."""
+    def width(text, wide, upper, other):
+        return sum(wide if ord(c) > 0x10FF else upper if (c.isascii() and (c.isupper() or c.isdigit()))
+                   else other for c in text)
+    w = max(width(title, 13.176, 7.808, 6.832), width(second, 11.34, 6.72, 5.88)) + 24
+    w = min(max(w, 96), 280)
+    return slot_centre_x - w / 2, slot_centre_x + w / 2
+
+
+class DemoDock(EndToEndCase):
+    def test_tiles_collapse_expand_and_tooltip_follows_the_hovered_tile(self):
+        self.start()
+        collapsed = geo.bottom_dock(3, 0.0)
+        image = self.wait_for_tiles(collapsed, DEMO_STATES, 10, "the collapsed demo dock")
+        # Bottom-centre: nothing drawn left and right of the body.
+        self.assertEqual(image.px(collapsed.x - 12, collapsed.y + 20), (0, 0, 0))
+        self.assertEqual(image.px(collapsed.x + collapsed.width + 12, collapsed.y + 20), (0, 0, 0))
+
+        expanded = geo.bottom_dock(3, 1.0)
+        texts = [("星际穿越 · 官方预告片", "YouTube · Microsoft Edge"),
+                 ("Cornfield Chase", "Hans Zimmer · Spotify"),
+                 ("The Matrix (1999)", "本地视频 · VLC media player")]
+        card_top, card_bottom = expanded.y - 10 - 48, expanded.y - 10
+        for i in (1, 0, 2):
+            cx, cy = expanded.slot_centre(i)
+            self.session.move(cx, cy)
+            self.wait_for_tiles(expanded, DEMO_STATES, 5, "the expanded dock")
+            left, right = tooltip_card_x(cx, *texts[i])
+
+            def tooltip_there():
+                shot = self.session.shot(f"tooltip{i}")
+                extent = row_extent(shot, (card_top + card_bottom) // 2, 0, self.session.width)
+                if extent and abs(extent[0] - left) <= 3 and abs(extent[1] - right) <= 3:
+                    return shot
+                return None
+            shot = wait_for(tooltip_there, 3, f"the tooltip card above tile {i} at x {left:.0f}..{right:.0f}",
+                            interval=0.1)
+            # The arrow points down at the hovered tile, just above the body.
+            self.assertTrue(geo.is_card(shot.px(cx, card_bottom + 3)), shot.px(cx, card_bottom + 3))
+            self.assertTrue(any(geo.is_light_text(shot.px(x, card_top + 16)) for x in range(int(left), int(right))),
+                            "the tooltip has no title text")
+
+        self.session.move(640, 200)
+        self.wait_for_tiles(collapsed, DEMO_STATES, 5, "the dock collapsing once the pointer left")
+        image = self.session.shot("no-tooltip")
+        self.assertIsNone(row_extent(image, (card_top + card_bottom) // 2, 0, self.session.width))
+
+
+class DockMenu(EndToEndCase):
+    def open_menu(self):
+        expanded = geo.bottom_dock(3, 1.0)
+        self.session.move(*expanded.slot_centre(1))
+        self.wait_for_tiles(expanded, DEMO_STATES, 10, "the expanded dock")
+        body_point = (640, expanded.y + expanded.height - 6)  # the padding below the tiles
+        self.session.press(*body_point, button=3)
+        # The menu opens with its bottom-left corner at the pointer.
+        wait_for(lambda: geo.is_card(self.session.shot("menu").px(body_point[0] + 30, body_point[1] - 100)),
+                 5, "the dock's menu")
+        return body_point
+
+    def test_close_from_the_dock_menu_ends_the_program_and_writes_the_settings(self):
+        # A file in lenient form comes back in the program's own form.
+        app = self.start(settings="# mine\nOPACITY = 20\nsort=Colour\nlanguage = EN-GB\nbogus line\n")
+        x, y = self.open_menu()
+        # Rows of 30 units, 6 units of padding: Close is the last row, its middle 21 above the bottom.
+        self.session.move(x + 40, y - 60)
+        self.session.press(x + 40, y - 21)
+        wait_for(lambda: not app.alive(), 5, "the program to end after Close")
+        self.assertEqual(app.popen.returncode, 0, app.log())
+        self.assertEqual(self.session.read_settings(),
+                         "# Velora Media Control settings\nopacity=30\norientation=horizontal\nsort=color\n"
+                         "screen_only=0\nlanguage=en\n")
+
+    def test_escape_dismisses_the_menu_and_the_dock_keeps_working(self):
+        self.start()
+        x, y = self.open_menu()
+        self.session.run(["xdotool", "key", "Escape"])
+        wait_for(lambda: not geo.is_card(self.session.shot("menu-gone").px(x + 30, y - 100)), 5,
+                 "the menu to close on Escape")
+        self.session.move(640, 200)
+        self.wait_for_tiles(geo.bottom_dock(3, 0.0), DEMO_STATES, 5, "the dock collapsing after the menu")
+        self.assert_program_alive()
+
+
+class DockDrag(EndToEndCase):
+    def test_dragging_to_the_left_edge_turns_the_dock_vertical_and_remembers_it(self):
+        self.start()
+        expanded = geo.bottom_dock(3, 1.0)
+        self.session.move(*expanded.slot_centre(1))
+        self.wait_for_tiles(expanded, DEMO_STATES, 10, "the expanded dock")
+        grab = (640, expanded.y + expanded.height - 6)
+        target = (10, 400)
+        self.session.drag(grab, target)
+        # Held 28 px below the body's centre; the vertical body of 3 tiles is 172 high.
+        body_top = target[1] - (grab[1] - (expanded.y + expanded.height // 2)) - 172 // 2
+        wait_for(lambda: self.session.read_settings() is not None, 5, "the settings file after the drag")
+        self.assertEqual(self.session.read_settings(),
+                         DEFAULT_FILE + f"language=en\nplace.screen=left,0,{body_top}\n")
+        self.wait_for_tiles(geo.left_dock(3, 1.0, body_top), DEMO_STATES, 5, "the vertical dock at the edge")
+        self.session.move(700, 400)
+        self.wait_for_tiles(geo.left_dock(3, 0.0, body_top), DEMO_STATES, 5, "the edge dock shrinking")
+
+    def test_a_remembered_left_placement_is_restored_at_start(self):
+        self.start(settings="language=en\nplace.screen=left,0,100\n")
+        self.wait_for_tiles(geo.left_dock(3, 0.0, 100), DEMO_STATES, 10, "the vertical dock from the file")
+
+
+class Texts(EndToEndCase):
+    CASES = [
+        # language, first-start text width range in pixels (CJK glyphs are about one em each)
+        ("zh", 55, 72),
+        ("en", 74, 110),
+    ]
+
+    def test_empty_dock_text_follows_the_language(self):
+        widths = {}
+        for language, low, high in self.CASES:
+            with self.subTest(language=language):
+                if self.session.display is None:
+                    self.start(settings=f"language={language}\n", demo=False)
+                else:
+                    self.session.app.stop()
+                    self.session.write_settings(f"language={language}\n")
+                    self.session.start_app(demo=False)
+                dock = geo.bottom_dock(0, 0.0)
+                p = 7
+
+                def text_width():
+                    shot = self.session.shot(f"empty-{language}")
+                    columns, count = shot.region_ink(dock.x + p, dock.y, dock.width - 2 * p, dock.height,
+                                                     lambda px: px[2] >= 70)
+                    return (max(columns) - min(columns) + 1) if count > 20 else None
+                widths[language] = wait_for(text_width, 10, f"the empty dock's {language} text")
+                self.assertGreaterEqual(widths[language], low)
+                self.assertLessEqual(widths[language], high)
+
+
+class TwoMonitors(EndToEndCase):
+    def test_each_monitor_gets_its_own_dock(self):
+        self.start(width=2560, monitors=[("LEFT", 0, 0, 1280, 800), ("RIGHT", 1280, 0, 1280, 800)])
+        docks = [geo.bottom_dock(3, 0.0, work=(0, 0, 1280, 800)),
+                 geo.bottom_dock(3, 0.0, work=(1280, 0, 2560, 800))]
+        for dock in docks:
+            self.wait_for_tiles(dock, DEMO_STATES, 10, f"a dock at x {dock.x}")
+        # Dragging the right monitor's dock records it under that monitor's name only.
+        right = geo.bottom_dock(3, 1.0, work=(1280, 0, 2560, 800))
+        self.session.move(*right.slot_centre(1))
+        self.wait_for_tiles(right, DEMO_STATES, 5, "the right dock expanded")
+        self.session.drag((right.x + right.width // 2, right.y + right.height - 6), (1920, 300))
+        wait_for(lambda: "place.RIGHT=none," in (self.session.read_settings() or ""), 5,
+                 "the right monitor's placement")
+        self.assertNotIn("place.LEFT", self.session.read_settings())
+        self.wait_for_tiles(docks[0], DEMO_STATES, 5, "the left dock where it was")
+
+
+class Tray(EndToEndCase):
+    def bus_call(self, service, path, method, *args, reply=False):
+        argv = ["dbus-send", "--session", f"--dest={service}", "--type=method_call"]
+        if reply:
+            argv.append("--print-reply")
+        return self.session.run(argv + [path, method, *args]).stdout
+
+    def menu_ids(self, service):
+        """Label -> id of the items of the item's dbusmenu."""
+        layout = self.bus_call(service, "/MenuBar", "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1",
+                               "array:string:", reply=True)
+        ids = {}
+        current = None
+        for line in layout.splitlines():
+            m = re.match(r"\s*int32 (-?\d+)$", line)
+            if m:
+                current = int(m.group(1))
+            m = re.match(r'\s*string "(.*)"$', line)
+            if m and current is not None and m.group(1) not in ("label", "enabled", "type", "visible",
+                                                                  "separator", "children-display"):
+                ids.setdefault(m.group(1), current)
+        return ids
+
+    def dock_visible(self):
+        return self.tile_states(self.session.shot("tray"), geo.bottom_dock(3, 0.0)) == DEMO_STATES
+
+    def dock_gone(self):
+        image = self.session.shot("tray")
+        dock = geo.bottom_dock(3, 0.0)
+        return all(image.px(*dock.sample_point(i)) == (0, 0, 0) for i in range(3))
+
+    def test_the_watcher_gets_the_item_and_its_calls_act_like_the_tray(self):
+        s = self.session
+        s.start_x()
+        s.start_bus()
+        s.start_pulse()
+        watcher = s.start_helper("fake_sni_watcher")
+        s.write_settings("language=en\n")
+        app = s.start_app()
+        line = watcher.popen.stdout.readline().decode().strip()
+        m = re.match(r"registered (org\.kde\.StatusNotifierItem-(\d+)-\d+) ", line + " ")
+        self.assertIsNotNone(m, line)
+        self.assertEqual(int(m.group(2)), app.pid)
+        service = m.group(1)
+        wait_for(self.dock_visible, 10, "the dock")
+
+        tooltip = self.bus_call(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
+                                "string:org.kde.StatusNotifierItem", "string:ToolTip", reply=True)
+        self.assertIn("Double-click to show/hide", tooltip)
+        ids = self.menu_ids(service)
+        for label in ("Hide dock", "Settings", "About", "Exit"):
+            self.assertIn(label, ids, ids)
+
+        # The menu's first item hides the docks; a single click shows them again.
+        self.bus_call(service, "/MenuBar", "com.canonical.dbusmenu.Event", f"int32:{ids['Hide dock']}",
+                      "string:clicked", "variant:int32:0", "uint32:0")
+        wait_for(self.dock_gone, 5, "the docks to hide")
+        self.assertIn("Show dock", self.menu_ids(service))
+        self.bus_call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0")
+        wait_for(self.dock_visible, 5, "a single click to show the docks")
+        # A single click never hides; a double click toggles.
+        self.bus_call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0")
+        time.sleep(1.5)
+        self.assertTrue(self.dock_visible(), "a single click hid the docks")
+        for _ in range(2):
+            self.bus_call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:0",
+                          "int32:0")
+        wait_for(self.dock_gone, 5, "a double click to hide the docks")
+
+        # Exit from the tray's menu ends the program through the orderly exit.
+        self.bus_call(service, "/MenuBar", "com.canonical.dbusmenu.Event", f"int32:{ids['Exit']}",
+                      "string:clicked", "variant:int32:0", "uint32:0")
+        wait_for(lambda: not app.alive(), 5, "the program to end after Exit")
+        self.assertEqual(app.popen.returncode, 0)
+        self.assertEqual(s.read_settings(), DEFAULT_FILE + "language=en\n")
+
+    def test_without_any_tray_the_program_still_runs(self):
+        self.start(bus=False)
+        wait_for(self.dock_visible, 10, "the dock without a session bus")
+        self.assert_program_alive()
+
+
+class Termination(EndToEndCase):
+    def test_sigterm_saves_the_settings_on_the_way_out(self):
+        app = self.start(settings="language=en\nopacity=55\n")
+        wait_for(lambda: self.dock_visible_any(), 10, "the dock")
+        self.assertEqual(app.stop(), 0)
+        self.assertEqual(self.session.read_settings(), DEFAULT_FILE.replace("92", "55") + "language=en\n")
+
+    def dock_visible_any(self):
+        return self.tile_states(self.session.shot("dock"), geo.bottom_dock(3, 0.0)) == DEMO_STATES
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
