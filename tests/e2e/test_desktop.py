@@ -88,7 +88,7 @@ class DockMenu(EndToEndCase):
 
     def test_close_from_the_dock_menu_ends_the_program_and_writes_the_settings(self):
         # A file in lenient form comes back in the program's own form.
-        app = self.start(settings="# mine\nOPACITY = 20\nsort=Colour\nlanguage = EN-GB\nbogus line\n")
+        app = self.start(settings="# mine\nOPACITY = 20\nSORT = state\nlanguage = EN-GB\nbogus line\n")
         x, y = self.open_menu()
         # Rows of 30 units, 6 units of padding: Close is the last row, its middle 21 above the bottom.
         self.session.move(x + 40, y - 60)
@@ -96,7 +96,7 @@ class DockMenu(EndToEndCase):
         wait_for(lambda: not app.alive(), 5, "the program to end after Close")
         self.assertEqual(app.popen.returncode, 0, app.log())
         self.assertEqual(self.session.read_settings(),
-                         "# Velora Media Control settings\nopacity=30\norientation=horizontal\nsort=color\n"
+                         "# Velora Media Control settings\nopacity=30\norientation=horizontal\nsort=playback\n"
                          "screen_only=0\nlanguage=en\n")
 
     def test_escape_dismisses_the_menu_and_the_dock_keeps_working(self):
@@ -121,7 +121,7 @@ class DockDrag(EndToEndCase):
         self.session.drag(grab, target)
         # Held 28 px below the body's centre; the vertical body of 3 tiles is 172 high.
         body_top = target[1] - (grab[1] - (expanded.y + expanded.height // 2)) - 172 // 2
-        wait_for(lambda: self.session.read_settings() is not None, 5, "the settings file after the drag")
+        wait_for(lambda: "place." in (self.session.read_settings() or ""), 5, "the placement in the settings file")
         self.assertEqual(self.session.read_settings(),
                          DEFAULT_FILE + f"language=en\nplace.screen=left,0,{body_top}\n")
         self.wait_for_tiles(geo.left_dock(3, 1.0, body_top), DEMO_STATES, 5, "the vertical dock at the edge")
@@ -198,7 +198,7 @@ class Tray(EndToEndCase):
             m = re.match(r"\s*int32 (-?\d+)$", line)
             if m:
                 current = int(m.group(1))
-            m = re.match(r'\s*string "(.*)"$', line)
+            m = re.match(r'\s*(?:variant\s+)?string "(.*)"$', line)
             if m and current is not None and m.group(1) not in ("label", "enabled", "type", "visible",
                                                                   "separator", "children-display"):
                 ids.setdefault(m.group(1), current)
@@ -265,10 +265,10 @@ class Tray(EndToEndCase):
 
 class Termination(EndToEndCase):
     def test_sigterm_saves_the_settings_on_the_way_out(self):
-        app = self.start(settings="language=en\nopacity=55\n")
+        app = self.start(settings="language=en\nscreen_only=yes\n")
         wait_for(lambda: self.dock_visible_any(), 10, "the dock")
         self.assertEqual(app.stop(), 0)
-        self.assertEqual(self.session.read_settings(), DEFAULT_FILE.replace("92", "55") + "language=en\n")
+        self.assertEqual(self.session.read_settings(), DEFAULT_FILE.replace("screen_only=0", "screen_only=1") + "language=en\n")
 
     def dock_visible_any(self):
         return self.tile_states(self.session.shot("dock"), geo.bottom_dock(3, 0.0)) == DEMO_STATES

@@ -70,6 +70,23 @@ std::uint32_t read_xft_dpi(XConnection& x) {
     return 0;
 }
 
+namespace {
+
+void mark_primary(std::vector<MonitorFacts>& monitors) {
+    // X leaves the primary output unset unless someone chose one (Xvfb, many plain sessions), but
+    // the dock that shows window-less entries under the screen filter needs one: take the monitor
+    // at the origin, else the first listed, as desktops without a primary do.
+    if (monitors.empty() ||
+        std::any_of(monitors.begin(), monitors.end(), [](const MonitorFacts& m) { return m.primary; })) {
+        return;
+    }
+    auto origin = std::find_if(monitors.begin(), monitors.end(),
+                               [](const MonitorFacts& m) { return m.left == 0 && m.top == 0; });
+    (origin != monitors.end() ? *origin : monitors.front()).primary = true;
+}
+
+}  // namespace
+
 std::vector<MonitorFacts> query_monitors(XConnection& x) {
     std::vector<MonitorFacts> out;
     Display* d = x.display();
@@ -134,6 +151,7 @@ std::vector<MonitorFacts> query_monitors(XConnection& x) {
         add("screen-" + std::to_string(x.screen()), 0, 0, DisplayWidth(d, x.screen()),
             DisplayHeight(d, x.screen()), true);
     }
+    mark_primary(out);
     return out;
 }
 
