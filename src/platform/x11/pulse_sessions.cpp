@@ -252,8 +252,12 @@ class PulseVolume final : public AudioVolume {
     PulseVolume(std::shared_ptr<PulseCore> core, std::uint32_t index, pa_cvolume volume, bool mute)
         : core_(std::move(core)), index_(index), volume_(volume), mute_(mute) {}
 
+    // The level is the fraction of the server's normal volume, the percentage every Linux mixer
+    // (pactl, pavucontrol, the desktop's sound settings) shows, so 30 % on the card is 30 % there.
+    // Amplified streams (above 100 %) read as full.
     std::optional<float> master_volume() override {
-        return static_cast<float>(pa_sw_volume_to_linear(pa_cvolume_max(&volume_)));
+        return static_cast<float>(std::min(
+            1.0, static_cast<double>(pa_cvolume_max(&volume_)) / static_cast<double>(PA_VOLUME_NORM)));
     }
     std::optional<bool> mute() override { return mute_; }
 
@@ -263,7 +267,8 @@ class PulseVolume final : public AudioVolume {
             return false;
         }
         pa_cvolume target = volume_;
-        pa_volume_t v = pa_sw_volume_from_linear(std::clamp(static_cast<double>(level), 0.0, 1.0));
+        const auto v = static_cast<pa_volume_t>(std::lround(std::clamp(static_cast<double>(level), 0.0, 1.0) *
+                                                            static_cast<double>(PA_VOLUME_NORM)));
         // Scaling the loudest channel to the level keeps the balance between channels.
         if (pa_cvolume_max(&target) == PA_VOLUME_MUTED) {
             pa_cvolume_set(&target, target.channels == 0 ? 1 : target.channels, v);

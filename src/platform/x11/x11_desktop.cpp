@@ -193,6 +193,11 @@ void X11Desktop::translate(const XEvent& event) {
             }
             break;
         }
+        case ButtonRelease:
+            if (event.xbutton.button == Button1 && window_id_of(event.xbutton.window) != kNoDockWindow) {
+                released_left_ = true;
+            }
+            break;
         case ButtonPress: {
             DockWindowId id = window_id_of(event.xbutton.window);
             // A tap shorter than a frame would fall between two polls of the buttons; remember it
@@ -270,8 +275,17 @@ std::optional<Point> X11Desktop::cursor_position() {
 MouseButtons X11Desktop::mouse_buttons() {
     PointerState s = query_pointer(*x_);
     MouseButtons buttons{s.left || latched_left_, s.right || latched_right_};
-    latched_left_ = false;
+    if (released_left_ && reported_left_ && buttons.left) {
+        // Released and pressed again between two polls: report the release now and the new press
+        // at the next poll, which still sees the button down (or the latch, if it is up again).
+        buttons.left = false;
+        latched_left_ = latched_left_ || s.left;
+    } else {
+        latched_left_ = false;
+    }
+    released_left_ = false;
     latched_right_ = false;
+    reported_left_ = buttons.left;
     return buttons;
 }
 

@@ -22,7 +22,7 @@ DockWindow::DockWindow(XConnection& x, int left, int top, unsigned width, unsign
     unsigned long mask = CWBorderPixel | CWBackPixmap | CWEventMask;
     attrs.border_pixel = 0;
     attrs.background_pixmap = None;  // no server-side clearing between our frames
-    attrs.event_mask = ButtonPressMask | ExposureMask | StructureNotifyMask;
+    attrs.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask;
     Visual* visual = CopyFromParent;
     int depth = CopyFromParent;
     if (x_.argb_visual() != nullptr) {
