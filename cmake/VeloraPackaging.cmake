@@ -15,6 +15,10 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND TARGET velora-media-contr
   set(_gen "${PROJECT_BINARY_DIR}/packaging")
 
   install(FILES "${_pkg}/linux/velora-media-control.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+  # Software centres list an installed application by its AppStream entry.
+  configure_file("${_pkg}/linux/velora-media-control.metainfo.xml" "${_gen}/example.velora.MediaControl.metainfo.xml"
+                 @ONLY)
+  install(FILES "${_gen}/example.velora.MediaControl.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
   if(TARGET app_icon_png)
     # Drawn at build time by tools/make_app_icon from the same artwork as the Windows icon.
     install(DIRECTORY "${VELORA_HICOLOR_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
