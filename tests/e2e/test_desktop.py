@@ -99,6 +99,13 @@ class DockMenu(EndToEndCase):
                          "# Velora Media Control settings\nopacity=30\norientation=horizontal\nsort=playback\n"
                          "screen_only=0\nlanguage=en\n")
 
+    def test_sigterm_while_the_menu_is_open_still_ends_in_order(self):
+        app = self.start(settings="language=en\nsort=name\n")
+        self.open_menu()
+        self.assertEqual(app.stop(), 0, app.log())
+        self.assertEqual(self.session.read_settings(),
+                         DEFAULT_FILE.replace("sort=playback", "sort=name") + "language=en\n")
+
     def test_escape_dismisses_the_menu_and_the_dock_keeps_working(self):
         self.start()
         x, y = self.open_menu()

@@ -482,7 +482,7 @@ std::int32_t X11Desktop::track_popup_menu(DockWindowId owner, std::span<const Me
     }
     (void)owner;
     in_menu_ = true;
-    std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale);
+    std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale, signal_fd_);
     in_menu_ = false;
     return chosen;
 }

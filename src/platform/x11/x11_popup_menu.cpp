@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -131,7 +132,7 @@ int menu_row_at(const MenuPicture& picture, std::span<const MenuEntry> entries, 
 }
 
 std::int32_t run_popup_menu(XConnection& x, const MenuPainter& painter, std::span<const MenuEntry> entries,
-                            Point at, float scale) {
+                            Point at, float scale, int stop_fd) {
     MenuPicture picture = painter(entries, -1, scale);
     if (picture.width <= 0 || picture.height <= 0) {
         return 0;
@@ -169,6 +170,20 @@ std::int32_t run_popup_menu(XConnection& x, const MenuPainter& painter, std::spa
         }
     };
     while (!done) {
+        if (XPending(d) == 0) {
+            // Wait for X or for a termination signal; a signal ends the menu, not the program here.
+            pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {stop_fd, POLLIN, 0}};
+            int ready = poll(fds, stop_fd >= 0 ? 2 : 1, -1);
+            if (ready > 0 && stop_fd >= 0 && (fds[1].revents & POLLIN) != 0) {
+                break;
+            }
+            if (ready < 0 && errno != EINTR) {
+                break;
+            }
+            if (XPending(d) == 0) {
+                continue;
+            }
+        }
         XEvent event{};
         XNextEvent(d, &event);
         switch (event.type) {
