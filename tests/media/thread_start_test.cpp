@@ -4,6 +4,7 @@
 #if defined(__linux__)
 #include <pthread.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <ostream>
@@ -46,12 +47,25 @@ struct NameCase {
 
 class ThreadStartNames : public ::testing::TestWithParam<NameCase> {};
 
+// Twice what a thread gets when nobody asks, so that a start which ignored the size would show.
+std::size_t stack_above_the_default() {
+    pthread_attr_t attr;
+    std::size_t fallback = 0;
+    if (pthread_attr_init(&attr) == 0) {
+        pthread_attr_getstacksize(&attr, &fallback);
+        pthread_attr_destroy(&attr);
+    }
+    return 2 * std::max<std::size_t>(fallback, 2 * 1024 * 1024);
+}
+
 TEST_P(ThreadStartNames, NameIsCutToTheKernelLimitAndStackIsAsAsked) {
-    constexpr std::size_t kStack = 2 * 1024 * 1024;
-    SeenFromInside inside = start_and_look(GetParam().given, kStack);
+    const std::size_t stack = stack_above_the_default();
+    SeenFromInside inside = start_and_look(GetParam().given, stack);
     EXPECT_EQ(inside.name, GetParam().expected);
-    // glibc may hand over a larger cached stack of an ended thread; never a smaller one.
-    EXPECT_GE(inside.stack_size, kStack);
+    // glibc hands a new thread the cached stack of an ended one when that is big enough, up to
+    // four times the size asked for (the stacks of earlier tests in this process, for one): only
+    // the lower bound is the seam's promise.
+    EXPECT_GE(inside.stack_size, stack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ThreadStartNames,
