@@ -20,11 +20,14 @@ namespace {
 
 constexpr std::int32_t kExitCommand = 4;
 constexpr std::int32_t kWheelStep = 120;
+// Two reads per frame step (position, then buttons): a warped pointer is seen within ten frames.
+constexpr std::uint32_t kPointerRequeryReads = 20;
 
 }  // namespace
 
 X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection) : x_(std::move(connection)), cursors_(*x_) {
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    xi_opcode_ = select_raw_pointer_events(*x_);
 }
 
 X11Desktop::~X11Desktop() {
@@ -73,10 +76,21 @@ bool X11Desktop::arm_timer(std::chrono::nanoseconds delay) {
         return false;
     }
     auto ns = std::max<std::int64_t>(delay.count(), 1);
+    // The timer repeats at the delay it was last armed with: arming that delay again (every idle
+    // frame) keeps it ticking on the same cadence without a call.
+    if (ns == timer_period_ns_) {
+        return true;
+    }
     itimerspec spec{};
     spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
     spec.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-    return timerfd_settime(timer_fd_, 0, &spec, nullptr) == 0;
+    spec.it_interval = spec.it_value;
+    if (timerfd_settime(timer_fd_, 0, &spec, nullptr) != 0) {
+        timer_period_ns_ = 0;
+        return false;
+    }
+    timer_period_ns_ = ns;
+    return true;
 }
 
 void X11Desktop::close_timer() {
@@ -84,6 +98,7 @@ void X11Desktop::close_timer() {
         close(timer_fd_);
         timer_fd_ = -1;
     }
+    timer_period_ns_ = 0;
 }
 
 void X11Desktop::wake() {
@@ -101,7 +116,8 @@ void X11Desktop::drain_wake_fd() {
 
 WakeReason X11Desktop::wait() {
     Display* d = x_->display();
-    XFlush(d);
+    ready_ = Ready{};
+    // XPending flushes the output buffer first.
     if (XPending(d) > 0 || !posted_.empty() || quit_requested_) {
         return WakeReason::Message;
     }
@@ -125,12 +141,20 @@ WakeReason X11Desktop::wait() {
     if (r < 0) {
         return errno == EINTR ? WakeReason::Message : WakeReason::Failed;
     }
-    if (sni_ && bus_index < n && fds[bus_index].revents != 0) {
+    const bool bus_ready = sni_ && bus_index < n && fds[bus_index].revents != 0;
+    if (bus_ready) {
         sni_->process();
     }
+    // The bus is processed again by the drain only when its timeout ran out.
+    ready_ = Ready{true, fds[0].revents != 0, fds[2].revents != 0, fds[3].revents != 0, sni_ && r == 0};
     if (timer_fd_ >= 0 && (fds[timer_index].revents & POLLIN) != 0) {
         std::uint64_t expirations = 0;
         [[maybe_unused]] auto got = read(timer_fd_, &expirations, sizeof expirations);
+        // A frame longer than the period missed ticks: start the period afresh at the next arming
+        // rather than running frames back to back.
+        if (expirations > 1) {
+            timer_period_ns_ = 0;
+        }
         return WakeReason::Timer;
     }
     return WakeReason::Message;
@@ -176,6 +200,10 @@ DockWindowId X11Desktop::any_dock() const {
 }
 
 void X11Desktop::translate(const XEvent& event) {
+    if (is_raw_pointer_event(event, xi_opcode_) || event.type == EnterNotify || event.type == LeaveNotify) {
+        pointer_stale_ = true;
+        return;
+    }
     if (xembed_ && xembed_->handle_event(event)) {
         return;
     }
@@ -234,19 +262,23 @@ void X11Desktop::translate(const XEvent& event) {
 }
 
 DrainResult X11Desktop::drain_messages() {
-    drain_wake_fd();
-    if (signal_fd_ >= 0) {
+    const Ready ready = std::exchange(ready_, Ready{});
+    if (!ready.known || ready.wake) {
+        drain_wake_fd();
+    }
+    if (signal_fd_ >= 0 && (!ready.known || ready.signal)) {
         signalfd_siginfo info{};
         while (read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
             posted_.emplace_back(any_dock(),
                                  WindowMessage{.kind = MessageKind::Command, .command_id = kExitCommand});
         }
     }
-    if (sni_) {
+    if (sni_ && (!ready.known || ready.bus)) {
         sni_->process();
     }
     Display* d = x_->display();
-    while (XPending(d) > 0) {
+    // After a poll that found the connection quiet, the wait's XPending already saw every event.
+    while ((!ready.known || ready.x) && XPending(d) > 0) {
         XEvent event{};
         XNextEvent(d, &event);
         translate(event);
@@ -264,8 +296,20 @@ DrainResult X11Desktop::drain_messages() {
     return DrainResult::Drained;
 }
 
+const PointerState& X11Desktop::pointer(bool count_read) {
+    if (xi_opcode_ < 0 || pointer_stale_ || !pointer_.valid || reads_since_query_ >= kPointerRequeryReads) {
+        pointer_ = query_pointer(*x_);
+        pointer_stale_ = false;
+        reads_since_query_ = 0;
+    }
+    if (count_read) {
+        ++reads_since_query_;
+    }
+    return pointer_;
+}
+
 std::optional<Point> X11Desktop::cursor_position() {
-    PointerState s = query_pointer(*x_);
+    const PointerState& s = pointer(true);
     if (!s.valid) {
         return std::nullopt;
     }
@@ -273,7 +317,7 @@ std::optional<Point> X11Desktop::cursor_position() {
 }
 
 MouseButtons X11Desktop::mouse_buttons() {
-    PointerState s = query_pointer(*x_);
+    const PointerState& s = pointer(true);
     MouseButtons buttons{s.left || latched_left_, s.right || latched_right_};
     if (released_left_ && reported_left_ && buttons.left) {
         // Released and pressed again between two polls: report the release now and the new press
@@ -484,6 +528,8 @@ std::int32_t X11Desktop::track_popup_menu(DockWindowId owner, std::span<const Me
     in_menu_ = true;
     std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale, signal_fd_);
     in_menu_ = false;
+    // The menu's own loop took the pointer's events.
+    pointer_stale_ = true;
     return chosen;
 }
 

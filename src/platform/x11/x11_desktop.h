@@ -86,6 +86,7 @@ class X11Desktop final : public Desktop, public EventSource {
     DockWindowId any_dock() const;
     void wake();
     void drain_wake_fd();
+    const PointerState& pointer(bool count_read);
     std::uint64_t now_ms() const;
     std::vector<TrayMenuEntry> tray_menu_entries();
 
@@ -118,6 +119,27 @@ class X11Desktop final : public Desktop, public EventSource {
     // one frame must still end the drag that the first press started.
     bool released_left_ = false;
     bool reported_left_ = false;
+
+    // Idle frames must cost next to nothing, and on virtual machines every system call counts: the
+    // pointer is queried only when a raw pointer event (or an enter or leave of a dock) arrived since
+    // the last query, and at least every kPointerRequeryReads reads, which catches a pointer warped
+    // by another client (warps make no raw events).
+    int xi_opcode_ = -1;
+    PointerState pointer_;
+    bool pointer_stale_ = true;
+    std::uint32_t reads_since_query_ = 0;
+    // The timer's period while it repeats, so that re-arming the same delay is no system call.
+    std::int64_t timer_period_ns_ = 0;
+    // Which descriptors the last wait's poll found ready, so that the drain after it reads only
+    // those; unknown when the wait returned without polling.
+    struct Ready {
+        bool known = false;
+        bool x = false;
+        bool wake = false;
+        bool signal = false;
+        bool bus = false;
+    };
+    Ready ready_;
 };
 
 }  // namespace velora::platform::x11

@@ -22,7 +22,9 @@ DockWindow::DockWindow(XConnection& x, int left, int top, unsigned width, unsign
     unsigned long mask = CWBorderPixel | CWBackPixmap | CWEventMask;
     attrs.border_pixel = 0;
     attrs.background_pixmap = None;  // no server-side clearing between our frames
-    attrs.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask;
+    // Enter and leave mark the polled pointer stale, also when another client warped it here.
+    attrs.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask |
+                       EnterWindowMask | LeaveWindowMask;
     Visual* visual = CopyFromParent;
     int depth = CopyFromParent;
     if (x_.argb_visual() != nullptr) {

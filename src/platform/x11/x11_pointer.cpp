@@ -2,6 +2,7 @@
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XInput2.h>
 
 #include <cstring>
 #include <string_view>
@@ -26,6 +27,38 @@ PointerState query_pointer(XConnection& x) {
         s.valid = true;
     }
     return s;
+}
+
+int select_raw_pointer_events(XConnection& x) {
+    Display* d = x.display();
+    int opcode = -1;
+    int first_event = 0;
+    int first_error = 0;
+    if (XQueryExtension(d, "XInputExtension", &opcode, &first_event, &first_error) == False) {
+        return -1;
+    }
+    int major = 2;
+    int minor = 0;
+    if (XIQueryVersion(d, &major, &minor) != Success || major < 2) {
+        return -1;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawButtonRelease);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    if (XISelectEvents(d, x.root(), &mask, 1) != Success) {
+        return -1;
+    }
+    return opcode;
+}
+
+bool is_raw_pointer_event(const XEvent& event, int xi_opcode) {
+    if (xi_opcode < 0 || event.type != GenericEvent || event.xcookie.extension != xi_opcode) {
+        return false;
+    }
+    const int type = event.xcookie.evtype;
+    return type == XI_RawMotion || type == XI_RawButtonPress || type == XI_RawButtonRelease;
 }
 
 Cursors::Cursors(XConnection& x) : x_(x) {

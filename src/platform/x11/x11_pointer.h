@@ -20,6 +20,13 @@ struct PointerState {
 
 PointerState query_pointer(XConnection& x);
 
+// Asks the server for XInput 2 raw motion and button events on the root window: they arrive for
+// every pointer movement and button change anywhere on the screen, so a frame in which none
+// arrived can reuse the last query's answer instead of a round trip. The extension's major opcode,
+// or -1 when the server has no XInput 2 (then every read queries).
+int select_raw_pointer_events(XConnection& x);
+bool is_raw_pointer_event(const XEvent& event, int xi_opcode);
+
 enum class PointerShape : std::uint8_t { Arrow = 0, Hand = 1, Move = 2 };
 
 class Cursors {
