@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../budget.h"
 #include "icons/dominant_hue.h"
 #include "platform/bitmap.h"
 
@@ -30,7 +31,9 @@ void BM_DominantHue(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(velora::dominant_hue(icon));
     }
+    // Once per new icon, inside the frame step that first shows it.
+    velora::bench::report_budget(state, 100.0, "100 us (once per new icon, within one frame's slack)");
 }
-BENCHMARK(BM_DominantHue)->Arg(48)->Arg(256);
+BENCHMARK(BM_DominantHue)->Arg(48)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

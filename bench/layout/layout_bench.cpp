@@ -5,29 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "../allocation_counter.h"
+#include "../budget.h"
+#include "../twenty_items.h"
 #include "layout/dock_layout.h"
 #include "layout/dock_tiles.h"
 
 namespace velora {
 namespace {
 
-MediaSnapshot twenty_items() {
-    MediaSnapshot items;
-    const PlaybackState states[] = {PlaybackState::Audio, PlaybackState::Video, PlaybackState::Paused,
-                                    PlaybackState::NonMedia};
-    for (int i = 0; i < 20; ++i) {
-        MediaItem m;
-        m.key = "exe:c:\\program files\\app" + std::to_string(i) + "\\app.exe";
-        m.name = (i % 3 == 0 ? "Media Player " : "browser ") + std::to_string((i * 7) % 20);
-        m.title = "Track " + std::to_string(i);
-        m.state = states[i % 4];
-        m.volume = 0.5F;
-        m.has_volume = true;
-        m.window_rect = Rect{100 * i, 100, 100 * i + 800, 700};
-        items.push_back(std::move(m));
-    }
-    return items;
-}
+using bench::twenty_items;
 
 std::vector<Dock> three_docks() {
     std::vector<Dock> docks;
@@ -50,10 +37,17 @@ void BM_RebuildDockTiles(benchmark::State& state) {
     };
     const TileOptions options{false, order};
     rebuild_dock_tiles(docks, items, options, hue, 0, 0);
+    long allocations = 0;
+    long rebuilds = 0;
     for (auto _ : state) {
+        const long before = bench::allocations();
         rebuild_dock_tiles(docks, items, options, hue, -1, -1);
+        allocations += bench::allocations() - before;
+        ++rebuilds;
         benchmark::DoNotOptimize(docks.data());
     }
+    state.counters["allocs_per_rebuild"] = static_cast<double>(allocations) / static_cast<double>(rebuilds);
+    bench::report_budget(state, 8.0, "8 us, 0 allocs (runs twice in the 20 us idle frame step)");
 }
 BENCHMARK(BM_RebuildDockTiles)->Arg(0)->Arg(1)->Arg(2)->ArgName("order");
 
@@ -76,6 +70,7 @@ void BM_RebuildDockTilesChanging(benchmark::State& state) {
         flip = !flip;
         benchmark::DoNotOptimize(docks.data());
     }
+    bench::report_budget(state, 20.0, "20 us (only in a frame that took in a new snapshot)");
 }
 BENCHMARK(BM_RebuildDockTilesChanging)->Arg(0)->Arg(1)->Arg(2)->ArgName("order");
 
@@ -86,6 +81,7 @@ void BM_LayoutDockSevenTiles(benchmark::State& state) {
         DockLayout layout = layout_dock(tiles, 0, DockPanel::none(), 1.0F, Side::Above, false);
         benchmark::DoNotOptimize(layout);
     }
+    bench::report_budget(state, 5.0, "5 us (a small share of the 20 us idle frame step)");
 }
 BENCHMARK(BM_LayoutDockSevenTiles);
 
@@ -101,6 +97,7 @@ void BM_PlaceDockWithTooltip(benchmark::State& state) {
         layout_tooltip(dock, layout, Language::English, platform::Instant{});
         benchmark::DoNotOptimize(layout);
     }
+    bench::report_budget(state, 5.0, "5 us (a small share of the 20 us idle frame step)");
 }
 BENCHMARK(BM_PlaceDockWithTooltip);
 

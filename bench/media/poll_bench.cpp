@@ -1,10 +1,13 @@
 // One poll's core logic on a busy desktop: 50 windows, 20 audio sessions of 12 executables and
 // 10 media sessions. Budget: 200 us per poll. The fakes answer at once, so what is measured is the
-// filtering, grouping, matching, naming, classification and ordering.
+// filtering, grouping, matching, naming, classification and ordering. The same desktop two, four
+// and ten times over (with as many more executables) shows how the cost grows: with entries times
+// windows, since every entry is matched against every window.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "../budget.h"
 #include "media/monitor.h"
 #include "platform/fake/fake_audio_sessions.h"
 #include "platform/fake/fake_clock.h"
@@ -20,20 +23,26 @@ using platform::MediaPlaybackType;
 constexpr double kBudgetMicroseconds = 200.0;
 
 struct BusyDesktop {
-    BusyDesktop() {
+    // `scale` 1 is the desktop of the budget; larger ones repeat it with numbered executables.
+    explicit BusyDesktop(int scale) {
         audio.own_pid = 1;
         windows.own_pid = 1;
         const char* apps[] = {"chrome", "firefox", "msedge", "spotify", "vlc",        "discord",
                               "steam",  "obs64",   "zoom",   "teams",   "foobar2000", "game"};
-        for (int i = 0; i < 20; ++i) {
-            const std::string exe = apps[i % 12];
+        const int app_count = 12 * scale;
+        const auto app = [&](int i) {
+            const int k = i % app_count;
+            return std::string(apps[k % 12]) + (k < 12 ? "" : std::to_string(k / 12));
+        };
+        for (int i = 0; i < 20 * scale; ++i) {
+            const std::string exe = app(i);
             const std::string path = "C:\\Program Files\\" + exe + "\\" + exe + ".exe";
             const auto pid = static_cast<std::uint32_t>(100 + i);
             // half of them sound, so sound-only entries and loudness records are part of the work
             audio.add(pid, path, i % 2 == 0 ? 0.3F : 0.0F, 0.8F);
         }
-        for (int w = 0; w < 50; ++w) {
-            const std::string exe = w < 36 ? apps[w % 12] : "tool" + std::to_string(w);
+        for (int w = 0; w < 50 * scale; ++w) {
+            const std::string exe = w % 50 < 36 ? app(w) : "tool" + std::to_string(w);
             const std::string path = "C:\\Program Files\\" + exe + "\\" + exe + ".exe";
             auto& window = windows.add_app_window(static_cast<WindowHandle>(0x1000 + w),
                                                   static_cast<std::uint32_t>(100 + w), path,
@@ -50,8 +59,9 @@ struct BusyDesktop {
                              "foobar2000",
                              "Chrome",
                              "Zoom"};
-        for (int m = 0; m < 10; ++m) {
-            media.add(ids[m], m % 3 == 0 ? MediaPlaybackStatus::Paused : MediaPlaybackStatus::Playing,
+        for (int m = 0; m < 10 * scale; ++m) {
+            const std::string id = m < 10 ? std::string(ids[m]) : ids[m % 10] + std::to_string(m / 10);
+            media.add(id, m % 3 == 0 ? MediaPlaybackStatus::Paused : MediaPlaybackStatus::Playing,
                       m % 4 == 0 ? MediaPlaybackType::Video : MediaPlaybackType::Music,
                       "Track " + std::to_string(m), "Artist " + std::to_string(m));
         }
@@ -64,7 +74,8 @@ struct BusyDesktop {
 };
 
 void BM_Poll(benchmark::State& state) {
-    BusyDesktop desktop;
+    const int scale = static_cast<int>(state.range(0));
+    BusyDesktop desktop(scale);
     Monitor monitor(MonitorSources{desktop.audio, desktop.windows, desktop.media, desktop.clock});
     monitor.poll();  // the session manager and the name cache are warm after the first poll
     for (auto _ : state) {
@@ -73,10 +84,16 @@ void BM_Poll(benchmark::State& state) {
         benchmark::DoNotOptimize(monitor.items().data());
     }
     state.counters["entries"] = static_cast<double>(monitor.items().size());
-    state.counters["budget_us"] = kBudgetMicroseconds;
-    state.SetLabel("budget 200 us per poll");
+    state.counters["windows"] = 50.0 * scale;
+    if (scale == 1) {
+        bench::report_budget(state, kBudgetMicroseconds, "200 us per poll (50 windows, 20 audio, 10 media)");
+    } else {
+        // Every entry is matched against every window, so the cost grows with their product.
+        bench::report_budget(state, kBudgetMicroseconds * scale * scale,
+                             "200 us x scale^2 (entries x windows)");
+    }
 }
-BENCHMARK(BM_Poll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Poll)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->ArgName("scale")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velora

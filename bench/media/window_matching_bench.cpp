@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../budget.h"
 #include "media/title_matching.h"
 #include "media/window_survey.h"
 #include "platform/fake/fake_window_source.h"
@@ -48,8 +49,9 @@ void BM_Survey(benchmark::State& state) {
         source.path_queries.clear();  // the fake's record would otherwise grow without end
         state.ResumeTiming();
     }
+    bench::report_budget(state, 50.0, "50 us (a quarter of the 200 us poll)");
 }
-BENCHMARK(BM_Survey);
+BENCHMARK(BM_Survey)->Unit(benchmark::kMicrosecond);
 
 void BM_MatchEntries(benchmark::State& state) {
     platform::fake::FakeWindowSource source;
@@ -58,16 +60,18 @@ void BM_MatchEntries(benchmark::State& state) {
     for (auto _ : state) {
         match_entries(windows);
     }
+    bench::report_budget(state, 100.0, "100 us (half of the 200 us poll)");
 }
-BENCHMARK(BM_MatchEntries);
+BENCHMARK(BM_MatchEntries)->Unit(benchmark::kMicrosecond);
 
 void BM_TabLevel(benchmark::State& state) {
     const std::string name = "Interstellar Trailer (Official) - YouTube - 内存用量: 120 MB";
     for (auto _ : state) {
         benchmark::DoNotOptimize(tab_level(name, "Interstellar Trailer", "Hans Zimmer"));
     }
+    bench::report_budget(state, 5.0, "5 us per window title (a tab search reads every one)");
 }
-BENCHMARK(BM_TabLevel);
+BENCHMARK(BM_TabLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velora

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "../budget.h"
 #include "layout/panel_blocks.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "render/frame_inputs.h"
@@ -45,6 +46,12 @@ void run(benchmark::State& state, const FrameInputs& in, SizeF size, Draw draw) 
         canvas->flush();
         benchmark::DoNotOptimize(bmp.pixels.data());
     }
+    // Drawing only: the panel's part of presenting its dock.
+    velora::bench::report_budget(state,
+                                 scale <= 1.0F   ? 1000.0
+                                 : scale <= 1.5F ? 2000.0
+                                                 : 3000.0,
+                                 "the dock's present budget (1 / 2 / 3 ms at scale 1 / 1.5 / 2)");
 }
 
 void BM_SettingsPanelEnglish(benchmark::State& state) {

@@ -1,10 +1,13 @@
 // Presenting one seven-tile dock: layout, drawing on the Cairo canvas, the opacity pass and the
-// window update. Budgets: 1 ms at scale 1, 3 ms at scale 2.
+// window update. Budgets: 1 ms at scale 1, 3 ms at scale 2 (2 ms at 1.5, between the two); the same
+// budgets hold with the tile card or the settings panel open above the tiles.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
+#include <utility>
 
+#include "../budget.h"
 #include "layout/dock.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "platform/fake/fake_desktop.h"
@@ -20,7 +23,7 @@ struct Scene {
     Dock dock;
     platform::Instant now = platform::Instant{} + std::chrono::seconds(100);
 
-    Scene(float scale, bool hovered, float activity) {
+    Scene(float scale, bool hovered, float activity, DockPanel panel = DockPanel::none()) {
         desktop.record = false;
         platform::DisplayInfo display;
         display.device_name = "\\\\.\\DISPLAY1";
@@ -49,19 +52,31 @@ struct Scene {
             dock.tooltip_visible = true;
             dock.tile_effects["demo:3"] = DockTile{1.0F, 1.0F};
         }
+        dock.panel = std::move(panel);
         settings.language = Language::English;
     }
 };
 
-void run(benchmark::State& state, bool hovered, float activity) {
+double budget_us(float scale) {
+    return scale <= 1.0F ? 1000.0 : scale <= 1.5F ? 2000.0 : 3000.0;
+}
+
+const char* budget_label(float scale) {
+    return scale <= 1.0F   ? "1 ms at scale 1"
+           : scale <= 1.5F ? "2 ms at scale 1.5 (between 1 ms at 1 and 3 ms at 2)"
+                           : "3 ms at scale 2";
+}
+
+void run(benchmark::State& state, bool hovered, float activity, DockPanel panel = DockPanel::none()) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
-    Scene scene(scale, hovered, activity);
+    Scene scene(scale, hovered, activity, std::move(panel));
     platform::cairo::CairoCanvasFactory cairo;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     for (auto _ : state) {
         present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
         benchmark::ClobberMemory();
     }
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
 }
 
 void BM_PresentSevenTiles(benchmark::State& state) {
@@ -74,8 +89,17 @@ void BM_PresentSevenTilesIdleFaded(benchmark::State& state) {
     run(state, false, 0.0F);
 }
 
+void BM_PresentWithTileCard(benchmark::State& state) {
+    run(state, false, 1.0F, DockPanel::tile_card("demo:2"));
+}
+void BM_PresentWithSettingsPanel(benchmark::State& state) {
+    run(state, false, 1.0F, DockPanel::of(DockPanelKind::Settings));
+}
+
 BENCHMARK(BM_PresentSevenTiles)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesIdleFaded)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

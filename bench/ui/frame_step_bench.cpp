@@ -2,39 +2,16 @@
 // should cost little and allocate nothing; the counter below makes any allocation visible.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
+#include <optional>
+#include <string>
 
+#include "../allocation_counter.h"
+#include "../budget.h"
 #include "media/channel.h"
 #include "platform/fake/fake_desktop.h"
 #include "ui/app_state.h"
 #include "ui/frame_step.h"
-
-// The replaced operator new below hands out malloc memory, so operator delete frees it: GCC cannot
-// see that the two are paired and warns at every inlined new/delete pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace velora {
 namespace {
@@ -65,6 +42,31 @@ struct IdleDesktop {
         return s;
     }
 
+    // A monitor link that delivered the items (every dock shows them all) and stays connected: its
+    // other ends are kept here. Three items, or twenty sorted by name, the costliest order.
+    void link_items(int count) {
+        auto [command_tx, command_rx] = make_channel<MonitorCommand>();
+        auto [snapshot_tx, snapshot_rx] = make_channel<MediaSnapshot>();
+        state.monitor_link.emplace(MonitorLink{std::move(command_tx), std::move(snapshot_rx)});
+        MediaSnapshot items{bench_item("exe:video", PlaybackState::Video),
+                            bench_item("exe:audio", PlaybackState::Audio),
+                            bench_item("exe:paused", PlaybackState::Paused)};
+        for (int i = 3; i < count; ++i) {
+            MediaItem m = bench_item("exe:app", static_cast<PlaybackState>(i % 4));
+            m.key += std::to_string(i);
+            m.name = (i % 3 == 0 ? "Media Player " : "browser ") + std::to_string((i * 7) % 20);
+            items.push_back(std::move(m));
+        }
+        if (count > 3) {
+            Settings settings = state.settings;
+            settings.sort = IconOrder::Name;
+            adopt_settings(state, settings);
+        }
+        snapshot_tx.send(std::move(items));
+        monitor_commands.emplace(std::move(command_rx));
+        monitor_snapshots.emplace(std::move(snapshot_tx));
+    }
+
     // Drawn once, shrunk to idle, nothing moving.
     void settle() {
         for (int i = 0; i < 400; ++i) {
@@ -75,17 +77,14 @@ struct IdleDesktop {
 
     platform::fake::FakeDesktop desktop;
     AppState state;
+    std::optional<Receiver<MonitorCommand>> monitor_commands;
+    std::optional<Sender<MediaSnapshot>> monitor_snapshots;
 };
 
 void BM_IdleFrameStep(benchmark::State& bench) {
     IdleDesktop idle;
     AppState& state = idle.state;
-    auto [command_tx, command_rx] = make_channel<MonitorCommand>();
-    auto [snapshot_tx, snapshot_rx] = make_channel<MediaSnapshot>();
-    state.monitor_link.emplace(MonitorLink{std::move(command_tx), std::move(snapshot_rx)});
-    snapshot_tx.send({bench_item("exe:video", PlaybackState::Video),
-                      bench_item("exe:audio", PlaybackState::Audio),
-                      bench_item("exe:paused", PlaybackState::Paused)});
+    idle.link_items(static_cast<int>(bench.range(0)));
     idle.settle();
 
     long allocations = 0;
@@ -97,9 +96,9 @@ void BM_IdleFrameStep(benchmark::State& bench) {
         if (next % kTopmostInterval == 0 || next % kDisplaySurveyInterval == 0) {
             ++state.frame_count;
         }
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = bench::allocations();
         frame_step(state);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::allocations() - before;
         ++steps;
     }
     bench.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
@@ -108,8 +107,9 @@ void BM_IdleFrameStep(benchmark::State& bench) {
         busy = busy || dock.dirty || dock.animating;
     }
     bench.counters["busy_docks"] = busy ? 1.0 : 0.0;
+    bench::report_budget(bench, 20.0, "20 us, 0 allocs per step (3 docks, nothing moves)");
 }
-BENCHMARK(BM_IdleFrameStep);
+BENCHMARK(BM_IdleFrameStep)->Arg(3)->Arg(20)->ArgName("items")->Unit(benchmark::kMicrosecond);
 
 // A display survey that finds nothing changed: one enumeration and a comparison.
 void BM_IdleSurveyStep(benchmark::State& bench) {
@@ -120,8 +120,42 @@ void BM_IdleSurveyStep(benchmark::State& bench) {
         idle.state.displays_dirty = true;
         frame_step(idle.state);
     }
+    bench::report_budget(bench, 20.0, "20 us (an idle step, once per 45)");
 }
-BENCHMARK(BM_IdleSurveyStep);
+BENCHMARK(BM_IdleSurveyStep)->Unit(benchmark::kMicrosecond);
+
+// Frames while something moves: the pointer enters the first dock and leaves it again every 30
+// frames at the 16 ms cadence, so the dock grows and shrinks, its tiles light up and fade and the
+// other two docks stay idle. Drawing is stubbed here (present_dock has its own benchmarks); what
+// is measured is the core's share of an animating frame, which must leave the frame to drawing.
+void BM_AnimatingFrameStep(benchmark::State& bench) {
+    IdleDesktop idle;
+    AppState& state = idle.state;
+    idle.link_items(3);
+    idle.settle();
+    const WindowRect r = state.docks.front().window_rect;
+    const platform::Point inside{r.x + r.width / 2, r.y + r.height / 2};
+    const platform::Point away{-100000, -100000};
+
+    long frames = 0;
+    long animating = 0;
+    long allocations = 0;
+    for (auto _ : bench) {
+        if (frames % 30 == 0) {
+            idle.desktop.cursor = (frames / 30) % 2 == 0 ? inside : away;
+        }
+        idle.desktop.fake_clock.advance(std::chrono::milliseconds(16));
+        const long before = bench::allocations();
+        frame_step(state);
+        allocations += bench::allocations() - before;
+        ++frames;
+        animating += state.docks.front().animating ? 1 : 0;
+    }
+    bench.counters["animating_share"] = static_cast<double>(animating) / static_cast<double>(frames);
+    bench.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    bench::report_budget(bench, 100.0, "100 us core share of a 16 ms frame (drawing budgeted apart)");
+}
+BENCHMARK(BM_AnimatingFrameStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velora

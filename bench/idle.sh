@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Whole-program cost on Linux, side by side with pavucontrol, the standard per-application mixer
+# with peak meters. Everything runs inside one private X server (Xvfb), one private session bus and
+# one private PulseAudio server, so nothing of the desktop the script is started from is measured
+# or disturbed.
+#
+# Per run, each program for SECONDS seconds, one after the other:
+#   ours      our program, one mpv stream playing (an MPRIS player and a sink input with a meter)
+#   pavu      pavucontrol on its Playback tab, the same stream playing
+#   idle      our program with nothing playing and the pointer in the far corner of the screen
+# and for each: CPU seconds (user + system, all threads), peak and final resident memory, voluntary
+# context switches per second. CPU time, peak memory and context switches come from
+# /usr/bin/time -v (the kernel's rusage of the whole process); final memory is VmRSS from
+# /proc/<pid>/status just before the program is asked to end.
+#
+# Usage: bench/idle.sh [--seconds N] [--runs N] [--exe PATH] [--out FILE]
+#   --exe   the program (default build/ci/src/platform/x11/velora-media-control: a release build
+#           from `cmake --preset ci && cmake --build --preset ci`)
+#   --out   also append one tab-separated line per measurement to FILE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+runs=1
+exe=build/ci/src/platform/x11/velora-media-control
+out=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --exe) exe=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--runs N] [--exe PATH] [--out FILE]" >&2; exit 2 ;;
+  esac
+done
+if [ ! -x "$exe" ]; then
+  echo "no program at $exe; build it with: cmake --preset ci && cmake --build --preset ci -j8" >&2
+  exit 1
+fi
+exe=$(readlink -f "$exe")
+
+# The tools of the measurement itself, installed here rather than by the build's package list.
+need=()
+for tool in Xvfb:xvfb pulseaudio:pulseaudio pactl:pulseaudio-utils mpv:mpv dbus-daemon:dbus \
+            pavucontrol:pavucontrol xdotool:xdotool python3:python3; do
+  command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
+done
+[ -f /etc/mpv/scripts/mpris.so ] || need+=(mpv-mpris)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+work=$(mktemp -d /tmp/velora-idle.XXXXXX)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do
+    kill "$p" 2>/dev/null || true
+  done
+  for p in "${pids[@]}"; do
+    wait "$p" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private environment: runtime and configuration folders, no accessibility bus (no at-spi
+# daemon runs here, and neither program should wait for one).
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home NO_AT_BRIDGE=1
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Xvfb picks a free display number and writes it to the descriptor.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=:$(head -n1 "$work/display")
+
+dbus-daemon --session --fork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-pid=4 4>"$work/dbus.pid"
+pids+=("$(cat "$work/dbus.pid")")
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+  --load="module-null-sink sink_name=null" --load=module-native-protocol-unix >"$work/pulse.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+pactl set-default-sink null
+
+# One second of a 440 Hz tone, looped by mpv.
+python3 - "$work/tone.wav" <<'EOF'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
+    frames = b"".join(struct.pack("<hh", v, v) for v in
+                      (int(8000 * math.sin(2 * math.pi * 440 * i / 44100)) for i in range(44100)))
+    w.writeframes(frames)
+EOF
+
+mpv_pid=
+start_player() {
+  mpv --no-video --no-terminal --loop=inf "$work/tone.wav" >"$work/mpv.log" 2>&1 &
+  mpv_pid=$!
+  pids+=("$mpv_pid")
+  for _ in $(seq 100); do
+    [ -n "$(pactl list short sink-inputs)" ] && break
+    sleep 0.1
+  done
+}
+stop_player() {
+  kill "$mpv_pid" 2>/dev/null || true
+  wait "$mpv_pid" 2>/dev/null || true
+}
+
+pointer_away() {
+  xdotool mousemove 0 0 >/dev/null 2>&1 || true
+}
+
+# measure NAME COMMAND...: prints "cpu_s peak_kb final_kb vcsw_per_s".
+measure() {
+  local name=$1
+  shift
+  pointer_away
+  /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.log" 2>&1 &
+  local timer=$!
+  local child=
+  for _ in $(seq 50); do
+    child=$(pgrep -P "$timer" | head -n1 || true)
+    [ -n "$child" ] && break
+    sleep 0.1
+  done
+  sleep "$seconds"
+  local final_kb
+  final_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$child/status" 2>/dev/null || echo 0)
+  kill -TERM "$child" 2>/dev/null || true
+  wait "$timer" 2>/dev/null || true
+  awk -v secs="$seconds" -v final="$final_kb" -F': ' '
+    /User time/ {u = $2} /System time/ {s = $2}
+    /Maximum resident set size/ {peak = $2} /Voluntary context switches/ {v = $2}
+    END {printf "%.3f %d %d %.1f\n", u + s, peak, final, v / secs}' "$work/$name.time"
+}
+
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'
+}
+
+printf '%-6s %-5s %10s %12s %12s %10s\n' run what cpu_s peak_rss_kb final_rss_kb vcsw_per_s
+for run in $(seq "$runs"); do
+  start_player
+  read -r o_cpu o_peak o_final o_vcsw < <(measure ours "$exe")
+  read -r p_cpu p_peak p_final p_vcsw < <(measure pavu pavucontrol --tab=1)
+  stop_player
+  read -r i_cpu i_peak i_final i_vcsw < <(measure idle "$exe")
+  i_core=$(awk -v c="$i_cpu" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * c / s }')
+  printf '%-6s %-5s %10s %12s %12s %10s\n' "$run" ours "$o_cpu" "$o_peak" "$o_final" "$o_vcsw"
+  printf '%-6s %-5s %10s %12s %12s %10s\n' "$run" pavu "$p_cpu" "$p_peak" "$p_final" "$p_vcsw"
+  printf '%-6s %-5s %10s %12s %12s %10s\n' "$run" idle "$i_cpu" "$i_peak" "$i_final" "$i_vcsw"
+  printf '%-6s ours/pavucontrol: cpu %s (budget 0.5), peak rss %s, final rss %s (budget 0.5), vcsw %s\n' \
+    "$run" "$(ratio "$o_cpu" "$p_cpu")" "$(ratio "$o_peak" "$p_peak")" "$(ratio "$o_final" "$p_final")" \
+    "$(ratio "$o_vcsw" "$p_vcsw")"
+  printf '%-6s idle: %s %% of one core (budget 0.2 %%)\n' "$run" "$i_core"
+  if [ -n "$out" ]; then
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$run" \
+      "$o_cpu" "$o_peak" "$o_final" "$o_vcsw" "$p_cpu" "$p_peak" "$p_final" "$p_vcsw" \
+      "$i_cpu" "$i_peak" "$i_final" "$i_vcsw" >>"$out"
+  fi
+done
