@@ -117,9 +117,18 @@ void X11Desktop::drain_wake_fd() {
 WakeReason X11Desktop::wait() {
     Display* d = x_->display();
     ready_ = Ready{};
-    // XPending flushes the output buffer first.
-    if (XPending(d) > 0 || !posted_.empty() || quit_requested_) {
+    if (XEventsQueued(d, QueuedAlready) > 0 || !posted_.empty() || quit_requested_) {
         return WakeReason::Message;
+    }
+    // XPending flushes the requests and reads what the connection holds: replies to requests may
+    // have brought events into the client's buffers, where the poll below cannot see them. Without
+    // a request since the last look (an idle frame sends none) everything new is still in the
+    // socket, and the poll sees it; skipping XPending then saves its system calls.
+    if (XNextRequest(d) != checked_request_) {
+        if (XPending(d) > 0) {
+            return WakeReason::Message;
+        }
+        checked_request_ = XNextRequest(d);
     }
     pollfd fds[5];
     nfds_t n = 0;

@@ -128,6 +128,9 @@ class X11Desktop final : public Desktop, public EventSource {
     PointerState pointer_;
     bool pointer_stale_ = true;
     std::uint32_t reads_since_query_ = 0;
+    // The request number at the wait's last XPending: while no request went out since, it need not
+    // read the connection again.
+    unsigned long checked_request_ = 0;
     // The timer's period while it repeats, so that re-arming the same delay is no system call.
     std::int64_t timer_period_ns_ = 0;
     // Which descriptors the last wait's poll found ready, so that the drain after it reads only
