@@ -9,14 +9,16 @@
 #   pavu      pavucontrol on its Playback tab, the same stream playing
 #   idle      our program with nothing playing and the pointer in the far corner of the screen
 # and for each: CPU seconds (user + system, all threads), peak and final resident memory, voluntary
-# context switches per second. CPU time, peak memory and context switches come from
+# context switches per second, and the share of one core after the first ten seconds (start-up left
+# out). CPU time, peak memory and context switches come from
 # /usr/bin/time -v (the kernel's rusage of the whole process); final memory is VmRSS from
 # /proc/<pid>/status just before the program is asked to end.
 #
 # Usage: bench/idle.sh [--seconds N] [--runs N] [--exe PATH] [--out FILE]
 #   --exe   the program (default build/ci/src/platform/x11/velora-media-control: a release build
 #           from `cmake --preset ci && cmake --build --preset ci`)
-#   --out   also append one tab-separated line per measurement to FILE
+#   --out   also append one tab-separated line per run to FILE: run, then cpu_s, peak_kb, final_kb
+#           and vcsw_per_s of ours, pavu and idle, then the steady core shares of the three
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +35,9 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--seconds N] [--runs N] [--exe PATH] [--out FILE]" >&2; exit 2 ;;
   esac
 done
+# Start-up is left out of the steady figure: ten seconds, or half of a shorter run.
+settle=10
+[ "$seconds" -ge 20 ] || settle=$((seconds / 2))
 if [ ! -x "$exe" ]; then
   echo "no program at $exe; build it with: cmake --preset ci && cmake --build --preset ci -j8" >&2
   exit 1
@@ -124,7 +129,13 @@ pointer_away() {
   xdotool mousemove 0 0 >/dev/null 2>&1 || true
 }
 
-# measure NAME COMMAND...: prints "cpu_s peak_kb final_kb vcsw_per_s".
+# CPU time of every live thread of a process, in nanoseconds (the scheduler's own account).
+thread_cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d\n", ns}'
+}
+
+# measure NAME COMMAND...: prints "cpu_s peak_kb final_kb vcsw_per_s steady_cpu_percent". The
+# steady figure leaves out start-up: CPU time from the end of the first `settle` seconds to the end.
 measure() {
   local name=$1
   shift
@@ -137,39 +148,46 @@ measure() {
     [ -n "$child" ] && break
     sleep 0.1
   done
-  sleep "$seconds"
-  local final_kb
+  sleep "$settle"
+  local steady_from
+  steady_from=$(thread_cpu_ns "$child")
+  sleep $((seconds - settle))
+  local final_kb steady_to
+  steady_to=$(thread_cpu_ns "$child")
   final_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$child/status" 2>/dev/null || echo 0)
   kill -TERM "$child" 2>/dev/null || true
   wait "$timer" 2>/dev/null || true
-  awk -v secs="$seconds" -v final="$final_kb" -F': ' '
+  awk -v secs="$seconds" -v final="$final_kb" -v from="$steady_from" -v to="$steady_to" \
+    -v span=$((seconds - settle)) -F': ' '
     /User time/ {u = $2} /System time/ {s = $2}
     /Maximum resident set size/ {peak = $2} /Voluntary context switches/ {v = $2}
-    END {printf "%.3f %d %d %.1f\n", u + s, peak, final, v / secs}' "$work/$name.time"
+    END {printf "%.3f %d %d %.1f %.3f\n", u + s, peak, final, v / secs, (to - from) / 1e7 / span}' \
+    "$work/$name.time"
 }
 
 ratio() {
   awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'
 }
 
-printf '%-6s %-5s %10s %12s %12s %10s\n' run what cpu_s peak_rss_kb final_rss_kb vcsw_per_s
+printf '%-6s %-5s %10s %12s %12s %10s %10s\n' run what cpu_s peak_rss_kb final_rss_kb vcsw_per_s steady_%
 for run in $(seq "$runs"); do
   start_player
-  read -r o_cpu o_peak o_final o_vcsw < <(measure ours "$exe")
-  read -r p_cpu p_peak p_final p_vcsw < <(measure pavu pavucontrol --tab=1)
+  read -r o_cpu o_peak o_final o_vcsw o_steady < <(measure ours "$exe")
+  read -r p_cpu p_peak p_final p_vcsw p_steady < <(measure pavu pavucontrol --tab=1)
   stop_player
-  read -r i_cpu i_peak i_final i_vcsw < <(measure idle "$exe")
+  read -r i_cpu i_peak i_final i_vcsw i_steady < <(measure idle "$exe")
   i_core=$(awk -v c="$i_cpu" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * c / s }')
-  printf '%-6s %-5s %10s %12s %12s %10s\n' "$run" ours "$o_cpu" "$o_peak" "$o_final" "$o_vcsw"
-  printf '%-6s %-5s %10s %12s %12s %10s\n' "$run" pavu "$p_cpu" "$p_peak" "$p_final" "$p_vcsw"
-  printf '%-6s %-5s %10s %12s %12s %10s\n' "$run" idle "$i_cpu" "$i_peak" "$i_final" "$i_vcsw"
+  printf '%-6s %-5s %10s %12s %12s %10s %10s\n' "$run" ours "$o_cpu" "$o_peak" "$o_final" "$o_vcsw" "$o_steady"
+  printf '%-6s %-5s %10s %12s %12s %10s %10s\n' "$run" pavu "$p_cpu" "$p_peak" "$p_final" "$p_vcsw" "$p_steady"
+  printf '%-6s %-5s %10s %12s %12s %10s %10s\n' "$run" idle "$i_cpu" "$i_peak" "$i_final" "$i_vcsw" "$i_steady"
   printf '%-6s ours/pavucontrol: cpu %s (budget 0.5), peak rss %s, final rss %s (budget 0.5), vcsw %s\n' \
     "$run" "$(ratio "$o_cpu" "$p_cpu")" "$(ratio "$o_peak" "$p_peak")" "$(ratio "$o_final" "$p_final")" \
     "$(ratio "$o_vcsw" "$p_vcsw")"
-  printf '%-6s idle: %s %% of one core (budget 0.2 %%)\n' "$run" "$i_core"
+  printf '%-6s idle: %s %% of one core over the whole run, %s %% after start-up (budget 0.2 %%)\n' \
+    "$run" "$i_core" "$i_steady"
   if [ -n "$out" ]; then
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$run" \
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$run" \
       "$o_cpu" "$o_peak" "$o_final" "$o_vcsw" "$p_cpu" "$p_peak" "$p_final" "$p_vcsw" \
-      "$i_cpu" "$i_peak" "$i_final" "$i_vcsw" >>"$out"
+      "$i_cpu" "$i_peak" "$i_final" "$i_vcsw" "$o_steady" "$p_steady" "$i_steady" >>"$out"
   fi
 done

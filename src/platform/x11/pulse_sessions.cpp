@@ -20,6 +20,9 @@ constexpr auto kOperationTimeout = std::chrono::milliseconds(1000);
 constexpr auto kReconnectInterval = std::chrono::seconds(2);
 constexpr const char* kApplicationId = "velora-media-control";
 constexpr std::uint32_t kPeakRate = 144;
+// The meters are read once per poll (900 ms) as the highest value since the previous reading, so
+// the samples may arrive in batches: five deliveries a second instead of one wake-up per sample.
+constexpr std::uint32_t kPeakDeliveriesPerSecond = 5;
 
 std::optional<std::string> proc_exe(std::uint32_t pid) {
     std::string link = "/proc/" + std::to_string(pid) + "/exe";
@@ -359,7 +362,7 @@ std::unique_ptr<Meter> open_meter(PulseCore& core, std::uint32_t monitor_source,
     pa_stream_set_read_callback(s, Meter::on_read, meter.get());
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = sizeof(float);
+    attr.fragsize = static_cast<std::uint32_t>(sizeof(float) * (kPeakRate / kPeakDeliveriesPerSecond));
     std::string source = std::to_string(monitor_source);
     auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT |
