@@ -70,8 +70,12 @@ LangString InUseText ${LANG_ENGLISH} "$INSTDIR\${APP_EXE} is in use and cannot b
 LangString InUseText ${LANG_SIMPCHINESE} "$INSTDIR\${APP_EXE} 正在使用，无法删除。请退出 ${APP_NAME} 后重试。"
 LangString ProgramSection ${LANG_ENGLISH} "Program"
 LangString ProgramSection ${LANG_SIMPCHINESE} "程序"
-LangString SettingsSection ${LANG_ENGLISH} "Settings (dock places, language, order)"
-LangString SettingsSection ${LANG_SIMPCHINESE} "设置（停靠位置、语言、排序）"
+LangString SettingsSection ${LANG_ENGLISH} "Settings"
+LangString SettingsSection ${LANG_SIMPCHINESE} "设置"
+LangString ProgramText ${LANG_ENGLISH} "The program, its Start-menu shortcut and launch at sign-in."
+LangString ProgramText ${LANG_SIMPCHINESE} "程序、开始菜单快捷方式和开机自动启动。"
+LangString SettingsText ${LANG_ENGLISH} "Also remove your settings: dock places, language, icon order and opacity."
+LangString SettingsText ${LANG_SIMPCHINESE} "同时删除您的设置：停靠位置、语言、图标排序和透明度。"
 
 ; A running copy holds its program file open; ask the user to close it rather than fail half-way.
 ; Silent runs cancel (exit code 2) instead of waiting for an answer nobody gives.
@@ -142,6 +146,11 @@ Section /o "un.$(SettingsSection)" UnSecSettings
   Delete "${SETTINGS_FOLDER}\config.ini.tmp"
   RMDir "${SETTINGS_FOLDER}"
 SectionEnd
+
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${UnSecProgram} "$(ProgramText)"
+  !insertmacro MUI_DESCRIPTION_TEXT ${UnSecSettings} "$(SettingsText)"
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_END
 
 Function un.onInit
   ${GetParameters} $0
