@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/bitmap.h"
+#include "platform/geometry.h"
 
 namespace velora::platform {
 
@@ -25,19 +26,8 @@ inline constexpr Color with_alpha(Color rgb, std::uint32_t alpha) {
     return ((alpha & 0xFFU) << 24) | (rgb & 0x00FFFFFFU);
 }
 
-struct PointF {
-    float x = 0.0F;
-    float y = 0.0F;
-    friend bool operator==(const PointF&, const PointF&) = default;
-};
-
-struct RectF {
-    float x = 0.0F;
-    float y = 0.0F;
-    float width = 0.0F;
-    float height = 0.0F;
-    friend bool operator==(const RectF&, const RectF&) = default;
-};
+using velora::PointF;
+using velora::RectF;
 
 // A rounded-rectangle figure whose radius is already limited to half the shorter side. The canvas
 // traces it as four quarter arcs of diameter 2r in the order top-left (from 180 degrees), top-right

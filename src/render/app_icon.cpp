@@ -16,7 +16,7 @@ void draw_app_icon(platform::Canvas& canvas, float size) {
     const std::array<PointF, 3> play{PointF{16.0F * s, 20.0F * s}, PointF{16.0F * s, 44.0F * s},
                                      PointF{35.0F * s, 32.0F * s}};
     fill_polygon(canvas, play, 0xFFFFFFFF);
-    const platform::PointF centre{34.0F * s, 32.0F * s};
+    const PointF centre{34.0F * s, 32.0F * s};
     canvas.stroke_arc(centre, 9.0F * s, -50.0F, 100.0F, 0xF2FFFFFF, 3.6F * s);
     canvas.stroke_arc(centre, 17.0F * s, -50.0F, 100.0F, 0xCCFFFFFF, 3.6F * s);
 }

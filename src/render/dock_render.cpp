@@ -64,7 +64,7 @@ void draw_tile_face(Canvas& canvas, const TileSlot& slot, const MediaItem& item,
     const float sy = y + (h - d) / 2.0F;
     const platform::Bitmap* icon = icons ? icons(item) : nullptr;
     if (icon != nullptr && !icon->empty()) {
-        canvas.draw_image(*icon, platform::RectF{sx, sy, d, d});
+        canvas.draw_image(*icon, RectF{sx, sy, d, d});
         return;
     }
     const auto avatar = avatar_colors(avatar_index(item.name));
@@ -229,8 +229,7 @@ void draw_tiles(Canvas& canvas, const FrameInputs& inputs, const TileIconLookup&
         draw_empty_text(canvas, layout, inputs.expand, inputs.language);
         return;
     }
-    const RectF& clip = layout.clip;
-    canvas.set_clip(platform::RectF{clip.x, clip.y, clip.width, clip.height});
+    canvas.set_clip(layout.clip);
     for (const TileSlot& slot : layout.slots) {
         if (slot.tile_index >= inputs.tiles.size()) {
             continue;

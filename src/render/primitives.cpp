@@ -1,7 +1,6 @@
 #include "render/primitives.h"
 
 #include <algorithm>
-#include <array>
 
 namespace velora {
 
@@ -10,24 +9,13 @@ using platform::Color;
 using platform::color_alpha;
 using platform::RoundRect;
 
-namespace {
-
-platform::PointF to_canvas(PointF p) {
-    return {p.x, p.y};
-}
-platform::RectF to_canvas(const RectF& r) {
-    return {r.x, r.y, r.width, r.height};
-}
-
-}  // namespace
-
 std::optional<RoundRect> round_rect_path(float x, float y, float w, float h, float radius) {
     if (!(w > 0.0F) || !(h > 0.0F)) {
         return std::nullopt;
     }
     float r = std::max(radius, 0.0F);
     r = std::min({r, w / 2.0F, h / 2.0F});
-    return RoundRect{platform::RectF{x, y, w, h}, r};
+    return RoundRect{RectF{x, y, w, h}, r};
 }
 
 void fill_round_rect(Canvas& canvas, float x, float y, float w, float h, float radius, Color color) {
@@ -60,12 +48,7 @@ void fill_polygon(Canvas& canvas, std::span<const PointF> points, Color color) {
     if (color_alpha(color) == 0 || points.size() < 3) {
         return;
     }
-    std::array<platform::PointF, 8> buf{};
-    const std::size_t n = std::min(points.size(), buf.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        buf[i] = to_canvas(points[i]);
-    }
-    canvas.fill_polygon(std::span<const platform::PointF>(buf.data(), n), color);
+    canvas.fill_polygon(points, color);
 }
 
 void stroke_arc(Canvas& canvas, float cx, float cy, float radius, float start_deg, float sweep_deg,
@@ -73,42 +56,35 @@ void stroke_arc(Canvas& canvas, float cx, float cy, float radius, float start_de
     if (color_alpha(color) == 0) {
         return;
     }
-    canvas.stroke_arc(platform::PointF{cx, cy}, radius, start_deg, sweep_deg, color, 1.8F);
+    canvas.stroke_arc(PointF{cx, cy}, radius, start_deg, sweep_deg, color, 1.8F);
 }
 
 void stroke_line(Canvas& canvas, float x1, float y1, float x2, float y2, Color color, float width) {
     if (color_alpha(color) == 0) {
         return;
     }
-    canvas.stroke_line(platform::PointF{x1, y1}, platform::PointF{x2, y2}, color, width,
-                       platform::LineCap::Round);
+    canvas.stroke_line(PointF{x1, y1}, PointF{x2, y2}, color, width, platform::LineCap::Round);
 }
 
 void stroke_polyline(Canvas& canvas, std::span<const PointF> points, Color color, float width) {
     if (color_alpha(color) == 0 || points.size() < 2) {
         return;
     }
-    std::array<platform::PointF, 8> buf{};
-    const std::size_t n = std::min(points.size(), buf.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        buf[i] = to_canvas(points[i]);
-    }
-    canvas.stroke_polyline(std::span<const platform::PointF>(buf.data(), n), color, width);
+    canvas.stroke_polyline(points, color, width);
 }
 
 void plain_line(Canvas& canvas, float x1, float y1, float x2, float y2, Color color) {
     if (color_alpha(color) == 0) {
         return;
     }
-    canvas.stroke_line(platform::PointF{x1, y1}, platform::PointF{x2, y2}, color, 1.0F,
-                       platform::LineCap::Flat);
+    canvas.stroke_line(PointF{x1, y1}, PointF{x2, y2}, color, 1.0F, platform::LineCap::Flat);
 }
 
 void fill_ellipse(Canvas& canvas, float x, float y, float w, float h, Color color) {
     if (color_alpha(color) == 0) {
         return;
     }
-    canvas.fill_ellipse(platform::RectF{x, y, w, h}, color);
+    canvas.fill_ellipse(RectF{x, y, w, h}, color);
 }
 
 void fill_circle(Canvas& canvas, float cx, float cy, float radius, Color color) {
@@ -120,7 +96,7 @@ void draw_text(Canvas& canvas, std::string_view utf8, const RectF& rect, float s
     if (utf8.empty() || color_alpha(color) == 0) {
         return;
     }
-    canvas.draw_text(utf8, to_canvas(rect), platform::TextStyle{size, bold, color, align, wrap});
+    canvas.draw_text(utf8, rect, platform::TextStyle{size, bold, color, align, wrap});
 }
 
 }  // namespace velora

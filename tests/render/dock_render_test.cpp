@@ -319,8 +319,7 @@ TEST_P(EmptyTextTest, OrientationAndScriptDecideTheShape) {
             EXPECT_FLOAT_EQ(d.shape.rect.y, 20.0F + cell * static_cast<float>(i));
             EXPECT_FLOAT_EQ(d.shape.rect.height, cell);
         } else {
-            EXPECT_EQ(d.shape.rect, (platform::RectF{layout.empty_text.x, layout.empty_text.y,
-                                                     layout.empty_text.width, layout.empty_text.height}));
+            EXPECT_EQ(d.shape.rect, layout.empty_text);
         }
     }
 }
@@ -362,9 +361,9 @@ TEST_P(TooltipArrowTest, TriangleOutOfTheCardTowardsTheTile) {
     ASSERT_NE(poly, rec.calls.end());
     EXPECT_EQ(poly->color, 0xFC10121AU);
     ASSERT_EQ(poly->points.size(), 3U);
-    EXPECT_EQ(poly->points[0], (platform::PointF{c.tip.x, c.tip.y}));
-    EXPECT_EQ(poly->points[1], (platform::PointF{c.base_a.x, c.base_a.y}));
-    EXPECT_EQ(poly->points[2], (platform::PointF{c.base_b.x, c.base_b.y}));
+    EXPECT_EQ(poly->points[0], c.tip);
+    EXPECT_EQ(poly->points[1], c.base_a);
+    EXPECT_EQ(poly->points[2], c.base_b);
     // Two slanted edges, flat-capped plain lines ending at the tip.
     const auto lines = std::count_if(poly, rec.calls.end(), [&](const DrawCall& d) {
         return d.op == DrawOp::StrokeLine && d.color == 0x28FFFFFFU && d.points[1] == poly->points[0];

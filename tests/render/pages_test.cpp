@@ -84,7 +84,7 @@ TEST_P(PageButtonsTest, ButtonsShowChoiceAndHover) {
     const auto title = text_call(calls, c.title);
     ASSERT_TRUE(title.has_value());
     EXPECT_TRUE(title->style.bold);
-    EXPECT_EQ(title->shape.rect, (platform::RectF{p.title.x, p.title.y, p.title.width, p.title.height}));
+    EXPECT_EQ(title->shape.rect, p.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageButtonsTest,
@@ -121,7 +121,7 @@ TEST(LanguagePage, PromptIsCentredAndWrapped) {
     EXPECT_EQ(prompt->style.align, platform::TextAlign::Center);
     EXPECT_EQ(prompt->style.color, 0xAA94A3B8U);
     const RectF& second = f.in.layout.page.second;
-    EXPECT_EQ(prompt->shape.rect, (platform::RectF{second.x, second.y, second.width, second.height}));
+    EXPECT_EQ(prompt->shape.rect, second);
 }
 
 TEST(Page, CloseWithoutWidthIsNotDrawn) {

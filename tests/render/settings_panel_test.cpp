@@ -154,8 +154,7 @@ TEST_P(SettingsFooterTest, ErrorTextReplacesTheLegend) {
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->style.color, 0xF0F87171U);
         EXPECT_FLOAT_EQ(error->style.size, 10.5F);
-        EXPECT_EQ(error->shape.rect,
-                  (platform::RectF{s.error_text.x, s.error_text.y, s.error_text.width, s.error_text.height}));
+        EXPECT_EQ(error->shape.rect, s.error_text);
     }
     EXPECT_TRUE(text_call(calls, "Done").has_value());
 }

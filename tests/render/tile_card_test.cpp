@@ -247,8 +247,7 @@ TEST_P(CardVolumeTest, GlyphSliderAndValueFollowTheVolumeState) {
     EXPECT_EQ(value->style.color, c.value_color);
     EXPECT_EQ(value->style.align, platform::TextAlign::Far);
     EXPECT_TRUE(value->style.bold);
-    EXPECT_EQ(value->shape.rect, (platform::RectF{card.volume_percent.x, card.volume_percent.y,
-                                                  card.volume_percent.width, card.volume_percent.height}));
+    EXPECT_EQ(value->shape.rect, card.volume_percent);
 
     const SliderTrack& t = card.volume_track;
     // The track, and the filled part from the track's left end when the value shows.
