@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "dock_steps.h"
 #include "layout/dock_layout.h"
-#include "ui/frame_step.h"
 #include "ui/pointer_input.h"
 #include "ui/visibility.h"
-#include "ui_fixture.h"
 
 namespace velora {
 namespace {
@@ -16,49 +15,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::item;
 
-class ClickTest : public ::testing::Test, public test::UiFixture {
+class ClickTest : public ::testing::Test, public test::DockSteps {
   protected:
-    void step(std::chrono::milliseconds dt = 20ms) {
-        desktop.fake_clock.advance(dt);
-        frame_step(state);
-    }
-    void settle() {
-        for (int i = 0; i < 100; ++i) {
-            step();
-        }
-    }
-    Dock& dock() { return state.docks.at(1); }  // the primary display's dock, scale 1
-
-    // Screen point of a window-unit point of the primary dock's current layout.
-    platform::Point screen(PointF p) {
-        return {dock().window_rect.x + static_cast<std::int32_t>(p.x * dock().scale),
-                dock().window_rect.y + static_cast<std::int32_t>(p.y * dock().scale)};
-    }
-    DockLayout current_layout() {
-        DockLayout layout = place_dock(dock(), dock().panel, state.vertical);
-        layout_tooltip(dock(), layout, state.settings.language, desktop.fake_clock.now());
-        return layout;
-    }
-    // Moves the pointer onto a tile and waits until the dock has expanded around it.
-    void hover_tile(std::size_t index) {
-        for (int round = 0; round < 3; ++round) {
-            const TileSlot slot = current_layout().slots[index];
-            desktop.cursor = screen({slot.x + slot.width / 2, slot.y + slot.height / 2});
-            settle();
-        }
-    }
+    void hover_tile(std::size_t index) { rest_on_tile(test::kPrimary, index); }
     void hover_body_gap() {
-        for (int round = 0; round < 3; ++round) {
-            const DockLayout layout = current_layout();
-            desktop.cursor = screen({layout.body.x + 2, layout.body.y + 2});
-            settle();
-        }
-    }
-    void press(bool right = false) {
-        (right ? desktop.buttons.right : desktop.buttons.left) = true;
-        step();
-        (right ? desktop.buttons.right : desktop.buttons.left) = false;
-        step();
+        rest_on(test::kPrimary, [](const DockLayout& l) { return PointF{l.body.x + 2, l.body.y + 2}; });
     }
 };
 
@@ -79,7 +40,7 @@ TEST_P(TilePressTest, MediaTilePressSendsPlayOrPause) {
     state.items = {m};
     settle();
     hover_tile(0);
-    press();
+    click();
     EXPECT_EQ(commands_sent(), c.expected);
     EXPECT_FALSE(dock().toast.has_value());
 }
@@ -130,10 +91,10 @@ TEST_F(ClickTest, TwoRightPressesOpenAndCloseTheTileCard) {
     state.items = {item("exe:a"), item("exe:b")};
     settle();
     hover_tile(1);
-    press(true);
+    click(true);
     ASSERT_TRUE(dock().panel.is_tile_card());
     EXPECT_EQ(dock().panel.key, dock().tiles[1].key);
-    press(true);
+    click(true);
     EXPECT_TRUE(dock().panel.is_none());
 }
 
@@ -173,19 +134,14 @@ TEST_F(ClickTest, BeforeALanguageIsChosenPressesOutsideThePageChangeNothing) {
     settle();
     ASSERT_EQ(dock().panel.kind, DockPanelKind::LanguagePage);
     hover_body_gap();
-    press();
-    press(true);
+    click();
+    click(true);
     EXPECT_EQ(dock().panel.kind, DockPanelKind::LanguagePage);
     EXPECT_FALSE(dock().pointer_capture.active());
 
-    for (int round = 0; round < 3; ++round) {
-        const DockLayout layout = current_layout();
-        desktop.cursor = screen({layout.page.english.x + layout.page.english.width / 2,
-                                 layout.page.english.y + layout.page.english.height / 2});
-        settle();
-    }
+    rest_on(test::kPrimary, [](const DockLayout& l) { return centre(l.page.english); });
     saved.clear();
-    press();
+    click();
     EXPECT_EQ(state.settings.language, Language::English);
     EXPECT_TRUE(dock().panel.is_none());
     EXPECT_EQ(desktop.tray_tip, "Velora Media Control · Double-click to show/hide, right-click for menu");

@@ -2,6 +2,9 @@
 // layout as it is drawn, buttons pressed and held, time advanced in steps.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -26,6 +29,17 @@ class DockSteps : public UiFixture {
         for (int i = 0; i < 100; ++i) {
             step();
         }
+    }
+    // Runs steps until no dock is dirty or animating.
+    void settle_until_quiet() {
+        for (int i = 0; i < 400; ++i) {
+            step();
+            if (std::none_of(state.docks.begin(), state.docks.end(),
+                             [](const Dock& d) { return d.dirty || d.animating; })) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "docks never settled";
     }
     Dock& dock(std::size_t i = kPrimary) { return state.docks.at(i); }
 

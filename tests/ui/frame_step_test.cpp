@@ -5,8 +5,8 @@
 #include <chrono>
 #include <vector>
 
+#include "dock_steps.h"
 #include "ui/dock_sync.h"
-#include "ui_fixture.h"
 
 namespace velora {
 namespace {
@@ -15,28 +15,8 @@ using namespace std::chrono_literals;
 using platform::fake::CallKind;
 using test::item;
 
-class FrameStepTest : public ::testing::Test, public test::UiFixture {
+class FrameStepTest : public ::testing::Test, public test::DockSteps {
   protected:
-    void step(std::chrono::milliseconds dt = 20ms) {
-        desktop.fake_clock.advance(dt);
-        frame_step(state);
-    }
-
-    // Runs steps until every dock has settled (nothing dirty, nothing animating).
-    void settle() {
-        for (int i = 0; i < 400; ++i) {
-            step();
-            bool busy = false;
-            for (const Dock& dock : state.docks) {
-                busy = busy || dock.dirty || dock.animating;
-            }
-            if (!busy) {
-                return;
-            }
-        }
-        FAIL() << "docks never settled";
-    }
-
     void clear_records() {
         desktop.calls.clear();
         presented.clear();
@@ -52,7 +32,7 @@ class FrameStepTest : public ::testing::Test, public test::UiFixture {
 TEST_F(FrameStepTest, WithNothingHappeningNoDockIsDirtyAndNoFileIsWritten) {
     connect_monitor();
     monitors[0].snapshots.send({item("exe:a"), item("exe:b"), item("exe:c")});
-    settle();
+    settle_until_quiet();
     ASSERT_EQ(state.docks.size(), 3U);
     ASSERT_EQ(state.docks[0].tiles.size(), 3U);
     clear_records();
@@ -69,7 +49,7 @@ TEST_F(FrameStepTest, WithNothingHappeningNoDockIsDirtyAndNoFileIsWritten) {
 
 TEST_F(FrameStepTest, OnlyTheNewestQueuedSnapshotIsShownAndEveryDockRedraws) {
     connect_monitor();
-    settle();
+    settle_until_quiet();
     clear_records();
     monitors[0].snapshots.send({item("exe:first")});
     monitors[0].snapshots.send({item("exe:second")});
@@ -82,7 +62,7 @@ TEST_F(FrameStepTest, OnlyTheNewestQueuedSnapshotIsShownAndEveryDockRedraws) {
 
 TEST_F(FrameStepTest, EndedMonitorIsRestartedOncePerStepAndDocksRedraw) {
     connect_monitor();
-    settle();
+    settle_until_quiet();
     clear_records();
     monitors[0].snapshots.send({item("exe:last-words")});
     monitors[0].snapshots = Sender<MediaSnapshot>{};
@@ -99,13 +79,13 @@ TEST_F(FrameStepTest, EndedMonitorIsRestartedOncePerStepAndDocksRedraw) {
 
 TEST_F(FrameStepTest, NoMonitorMeansNoIntakeAndNoRestart) {
     state.items = {item("demo:one")};
-    settle();
+    settle_until_quiet();
     EXPECT_TRUE(monitors.empty());
     EXPECT_EQ(state.items.size(), 1U);
 }
 
 TEST_F(FrameStepTest, TopmostEveryTwentiethStepAndSurveyEveryFortyFifth) {
-    settle();
+    settle_until_quiet();
     clear_records();
     state.frame_count = 0;
     const int enumerations = desktop.enumerations;
@@ -117,7 +97,7 @@ TEST_F(FrameStepTest, TopmostEveryTwentiethStepAndSurveyEveryFortyFifth) {
 }
 
 TEST_F(FrameStepTest, DisplayChangeFlagSurveysAtTheNextStep) {
-    settle();
+    settle_until_quiet();
     state.frame_count = 1;
     const int enumerations = desktop.enumerations;
     desktop.displays.pop_back();
@@ -129,7 +109,7 @@ TEST_F(FrameStepTest, DisplayChangeFlagSurveysAtTheNextStep) {
 }
 
 TEST_F(FrameStepTest, SettingsChangeIsWrittenOnceAtTheEndOfTheStep) {
-    settle();
+    settle_until_quiet();
     clear_records();
     state.settings.screen_only = true;
     step();
@@ -141,7 +121,7 @@ TEST_F(FrameStepTest, SettingsChangeIsWrittenOnceAtTheEndOfTheStep) {
 }
 
 TEST_F(FrameStepTest, WriteWaitsWhileADockHoldsACapture) {
-    settle();
+    settle_until_quiet();
     clear_records();
     desktop.buttons.left = true;
     step();
@@ -158,7 +138,7 @@ TEST_F(FrameStepTest, WriteWaitsWhileADockHoldsACapture) {
 }
 
 TEST_F(FrameStepTest, HiddenDocksAreNotSteppedButSettingsAreStillSaved) {
-    settle();
+    settle_until_quiet();
     state.docks_hidden = true;
     state.docks[0].dirty = true;
     clear_records();
@@ -202,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrayClickTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameStepTest, TrayClickWithTheClockGoneBackwardsKeepsWaiting) {
-    settle();
+    settle_until_quiet();
     state.docks_hidden = true;
     state.tray_click_at = desktop.fake_clock.now() + 10s;
     step();
@@ -211,9 +191,9 @@ TEST_F(FrameStepTest, TrayClickWithTheClockGoneBackwardsKeepsWaiting) {
 }
 
 TEST_F(FrameStepTest, LanguageChangedInsideTheMenuRetitlesTheTrayAndRedrawsEveryDock) {
-    settle();
+    settle_until_quiet();
     desktop.cursor = body_centre(1);
-    settle();
+    settle_until_quiet();
     clear_records();
     desktop.on_menu = [this](const platform::fake::MenuRecord&) {
         state.settings.language = Language::Chinese;
@@ -228,7 +208,7 @@ TEST_F(FrameStepTest, LanguageChangedInsideTheMenuRetitlesTheTrayAndRedrawsEvery
 }
 
 TEST_F(FrameStepTest, ButtonStatesAreTrackedWhileHidden) {
-    settle();
+    settle_until_quiet();
     state.docks_hidden = true;
     desktop.buttons.left = true;
     step();

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "dock_steps.h"
 #include "layout/dock_layout.h"
 #include "ui/dock_sync.h"
-#include "ui/frame_step.h"
 #include "ui/tray_icon.h"
 #include "ui/visibility.h"
-#include "ui_fixture.h"
 
 namespace velora {
 namespace {
@@ -41,20 +40,15 @@ WindowMessage tray(TrayEvent event) {
     return m;
 }
 
-class WindowMessagesTest : public ::testing::Test, public test::UiFixture {
+class WindowMessagesTest : public ::testing::Test, public test::DockSteps {
   protected:
     WindowMessagesTest() { sync_docks(state); }
 
-    platform::DockWindowId dock_window(std::size_t i = 1) const { return state.docks.at(i).window; }
-    MessageResult send(const WindowMessage& m, std::size_t dock = 1) {
-        return window_proc(&state, dock_window(dock), m);
+    platform::DockWindowId dock_window(std::size_t i = test::kPrimary) const {
+        return state.docks.at(i).window;
     }
-
-    void settle() {
-        for (int i = 0; i < 300; ++i) {
-            desktop.fake_clock.advance(20ms);
-            frame_step(state);
-        }
+    MessageResult send(const WindowMessage& m, std::size_t dock = test::kPrimary) {
+        return window_proc(&state, dock_window(dock), m);
     }
 };
 
@@ -183,23 +177,12 @@ TEST_F(WindowMessagesTest, WheelOverThePanelOrTheTooltipDoesNotScroll) {
     for (int i = 0; i < 10; ++i) {
         state.items.push_back(test::item("exe:app" + std::to_string(10 + i)));
     }
-    Dock& dock = state.docks[1];
-    const auto layout = [&] {
-        DockLayout l = place_dock(dock, dock.panel, state.vertical);
-        layout_tooltip(dock, l, state.settings.language, desktop.fake_clock.now());
-        return l;
-    };
-    const auto at = [&](const RectF& r) {
-        return platform::Point{dock.window_rect.x + static_cast<std::int32_t>(r.x + r.width / 2),
-                               dock.window_rect.y + static_cast<std::int32_t>(r.y + r.height / 2)};
-    };
+    const Dock& dock = state.docks[test::kPrimary];
+    const auto at = [&](const RectF& r) { return screen(test::kPrimary, centre(r)); };
     settle();
-    for (int round = 0; round < 3; ++round) {
-        desktop.cursor = at(layout().slots[0].rect());
-        settle();
-    }
+    rest_on_tile(test::kPrimary, 0);
     ASSERT_TRUE(dock.tooltip_visible);
-    const DockLayout with_tooltip = layout();
+    const DockLayout with_tooltip = placed();
     ASSERT_TRUE(with_tooltip.tooltip_present);
     desktop.cursor = at(with_tooltip.tooltip);
     send(wheel(-120));
@@ -207,11 +190,11 @@ TEST_F(WindowMessagesTest, WheelOverThePanelOrTheTooltipDoesNotScroll) {
 
     open_panel(state, DockPanel::of(DockPanelKind::Settings));
     settle();
-    desktop.cursor = at(layout().settings.panel);
+    desktop.cursor = at(placed().settings.panel);
     send(wheel(-120));
     EXPECT_EQ(dock.scroll, 0U);
 
-    desktop.cursor = at(layout().body);  // the body itself still scrolls with the panel open
+    desktop.cursor = at(placed().body);  // the body itself still scrolls with the panel open
     send(wheel(-120));
     EXPECT_EQ(dock.scroll, 1U);
 }
