@@ -6,7 +6,6 @@
 #include "media/title_matching.h"
 #include "media/window_survey.h"
 #include "platform/thread.h"
-#include "text/case.h"
 
 namespace velora {
 namespace {
@@ -40,10 +39,9 @@ std::vector<WindowHandle> tab_search_windows(const MediaItem& item, platform::Wi
     if (!item.exe_path && !item.aumid) {
         return out;
     }
+    const WindowMatcher belongs(item.exe_path, item.aumid);
     for (const WindowInfo& w : survey_windows(windows)) {
-        const bool belongs =
-            item.exe_path ? ascii_iequals(w.exe_path, *item.exe_path) : aumid_matches_window(*item.aumid, w);
-        if (belongs) {
+        if (belongs.matches(w)) {
             out.push_back(w.window);
         }
     }
@@ -142,17 +140,11 @@ void raise_best_window(const MediaItem& item, platform::WindowSource& windows) {
         raise_window(*item.window, windows);
         return;
     }
-    // The remembered window is gone (or there was none): look again. Sound without a session has
-    // no title to go by, so only the window ranking decides.
-    const bool has_title = item.state != PlaybackState::NonMedia;
-    const std::string_view title = has_title ? std::string_view(item.title) : std::string_view();
-    const std::string_view artist = has_title ? std::string_view(item.artist) : std::string_view();
-    std::optional<WindowInfo> found;
-    if (item.exe_path) {
-        found = match_window_by_exe(survey_windows(windows), *item.exe_path, title, artist);
-    } else if (item.aumid) {
-        found = match_window_by_aumid(survey_windows(windows), *item.aumid, title, artist);
+    // The remembered window is gone (or there was none): look again.
+    if (!item.exe_path && !item.aumid) {
+        return;
     }
+    const std::optional<WindowInfo> found = match_item_window(survey_windows(windows), item);
     if (found && still_shown(found->window, windows)) {
         raise_window(found->window, windows);
     }

@@ -90,16 +90,7 @@ void classify(MonitorState& state, PollFacts facts, platform::Instant now, platf
     MediaSnapshot items;
     items.reserve(result.size());
     for (auto& [key, item] : result) {
-        const bool sound_only = item.state == PlaybackState::NonMedia;
-        const std::string_view title = sound_only ? std::string_view{} : std::string_view{item.title};
-        const std::string_view artist = sound_only ? std::string_view{} : std::string_view{item.artist};
-        std::optional<WindowInfo> window;
-        if (item.exe_path) {
-            window = match_window_by_exe(facts.windows, *item.exe_path, title, artist);
-        } else if (item.aumid) {
-            window = match_window_by_aumid(facts.windows, *item.aumid, title, artist);
-        }
-        if (window) {
+        if (const std::optional<WindowInfo> window = match_item_window(facts.windows, item)) {
             attach_window(item, *window);
         }
         items.push_back(std::move(item));

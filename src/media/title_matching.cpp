@@ -130,14 +130,13 @@ auto ranking_key(const WindowInfo& w, const TitleQuery& query) {
     return std::make_tuple(query.score(w.title), !w.minimized, w.foreground, ~w.z_index);
 }
 
-template <typename Accept>
 std::optional<WindowInfo> best_window(const std::vector<WindowInfo>& windows, std::string_view title,
-                                      std::string_view artist, Accept accept) {
+                                      std::string_view artist, const WindowMatcher& matcher) {
     const TitleQuery query(title, artist);
     const WindowInfo* best = nullptr;
     decltype(ranking_key(std::declval<const WindowInfo&>(), query)) best_key{};
     for (const auto& w : windows) {
-        if (!accept(w)) {
+        if (!matcher.matches(w)) {
             continue;
         }
         auto key = ranking_key(w, query);
@@ -151,51 +150,6 @@ std::optional<WindowInfo> best_window(const std::vector<WindowInfo>& windows, st
     }
     return *best;
 }
-
-// The application id of one match, reduced once for every window compared.
-class AumidQuery {
-  public:
-    explicit AumidQuery(std::string_view id)
-        : wanted_(lower_trimmed(id)),
-          packaged_(contains(wanted_, "!")),
-          stem_(without_exe(wanted_)),
-          stem_with_exe_(std::string(stem_) + std::string(kExeSuffix)),
-          stem_keeps_exe_(without_exe(stem_) != stem_) {}
-
-    bool matches(const WindowInfo& w) const {
-        if (wanted_.empty()) {
-            return false;
-        }
-        const std::string_view window_id = trim_fast(w.aumid);
-        if (lower_equals(window_id, wanted_)) {
-            return true;
-        }
-        // A packaged application's id names no executable; only its own id matches it.
-        if (packaged_) {
-            return false;
-        }
-        const std::string_view file_name = path_file_name(w.exe_path);
-        return lower_equals(file_name, wanted_) || stem_is(file_name) ||
-               (!window_id.empty() && stem_is(window_id));
-    }
-
-    AumidQuery(const AumidQuery&) = delete;
-    AumidQuery& operator=(const AumidQuery&) = delete;
-
-  private:
-    // without_exe(lower(text)) == stem_, without lower-casing `text` into a new string.
-    bool stem_is(std::string_view text) const {
-        return lower_equals(text, stem_with_exe_) || (!stem_keeps_exe_ && lower_equals(text, stem_));
-    }
-
-    std::string wanted_;
-    bool packaged_;
-    std::string_view stem_;  // into wanted_
-    std::string stem_with_exe_;
-    // The stem itself ends with ".exe" (from "x.exe.exe"): a text equal to it loses that ending
-    // and so differs.
-    bool stem_keeps_exe_;
-};
 
 }  // namespace
 
@@ -211,21 +165,70 @@ std::string exe_stem(std::string_view path) {
     return std::string(without_exe(lowercase_path_file_name(path)));
 }
 
+WindowMatcher::WindowMatcher(const std::optional<std::string>& exe_path,
+                             const std::optional<std::string>& aumid) {
+    if (exe_path) {
+        by_ = By::ExePath;
+        wanted_ = lower(*exe_path);
+        return;
+    }
+    if (!aumid) {
+        return;
+    }
+    by_ = By::Aumid;
+    wanted_ = lower_trimmed(*aumid);
+    packaged_ = contains(wanted_, "!");
+    const std::string_view stem = without_exe(wanted_);
+    stem_size_ = stem.size();
+    stem_with_exe_ = std::string(stem) + std::string(kExeSuffix);
+    stem_keeps_exe_ = without_exe(stem) != stem;
+}
+
+bool WindowMatcher::matches(const WindowInfo& w) const {
+    if (by_ == By::ExePath) {
+        return lower_equals(w.exe_path, wanted_);
+    }
+    if (by_ == By::Nothing || wanted_.empty()) {
+        return false;
+    }
+    const std::string_view window_id = trim_fast(w.aumid);
+    if (lower_equals(window_id, wanted_)) {
+        return true;
+    }
+    // A packaged application's id names no executable; only its own id matches it.
+    if (packaged_) {
+        return false;
+    }
+    const std::string_view file_name = path_file_name(w.exe_path);
+    return lower_equals(file_name, wanted_) || stem_is(file_name) ||
+           (!window_id.empty() && stem_is(window_id));
+}
+
+// without_exe(lower(text)) == the id's stem, without lower-casing `text` into a new string.
+bool WindowMatcher::stem_is(std::string_view text) const {
+    return lower_equals(text, stem_with_exe_) ||
+           (!stem_keeps_exe_ && lower_equals(text, std::string_view(wanted_).substr(0, stem_size_)));
+}
+
 bool aumid_matches_window(std::string_view id, const WindowInfo& w) {
-    return AumidQuery(id).matches(w);
+    return WindowMatcher::for_aumid(id).matches(w);
 }
 
 std::optional<WindowInfo> match_window_by_exe(const std::vector<WindowInfo>& windows, std::string_view path,
                                               std::string_view title, std::string_view artist) {
-    const std::string wanted = lower(path);
-    return best_window(windows, title, artist,
-                       [&](const WindowInfo& w) { return lower_equals(w.exe_path, wanted); });
+    return best_window(windows, title, artist, WindowMatcher::for_exe_path(path));
 }
 
 std::optional<WindowInfo> match_window_by_aumid(const std::vector<WindowInfo>& windows, std::string_view id,
                                                 std::string_view title, std::string_view artist) {
-    const AumidQuery query(id);
-    return best_window(windows, title, artist, [&](const WindowInfo& w) { return query.matches(w); });
+    return best_window(windows, title, artist, WindowMatcher::for_aumid(id));
+}
+
+std::optional<WindowInfo> match_item_window(const std::vector<WindowInfo>& windows, const MediaItem& item) {
+    const bool has_title = item.state != PlaybackState::NonMedia;
+    return best_window(windows, has_title ? std::string_view(item.title) : std::string_view(),
+                       has_title ? std::string_view(item.artist) : std::string_view(),
+                       WindowMatcher(item.exe_path, item.aumid));
 }
 
 std::string normalize_tab_title(std::string_view name) {

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "media/media_item.h"
 #include "media/window_info.h"
 
 namespace velora {
@@ -44,6 +47,31 @@ std::string lowercase_path_file_name(std::string_view path);
 // are not of the packaged "family!app" form) the same executable name or stem.
 bool aumid_matches_window(std::string_view id, const WindowInfo& w);
 
+// Which windows belong to one application: with an executable path, the windows of that executable
+// (paths compared lower-cased); else, with an application id, those `aumid_matches_window` accepts;
+// else none. The path or id is lower-cased once, for every window compared.
+class WindowMatcher {
+  public:
+    WindowMatcher(const std::optional<std::string>& exe_path, const std::optional<std::string>& aumid);
+    static WindowMatcher for_exe_path(std::string_view path) { return {std::string(path), std::nullopt}; }
+    static WindowMatcher for_aumid(std::string_view id) { return {std::nullopt, std::string(id)}; }
+
+    bool matches(const WindowInfo& w) const;
+
+  private:
+    enum class By : std::uint8_t { Nothing, ExePath, Aumid };
+    bool stem_is(std::string_view text) const;
+
+    By by_ = By::Nothing;
+    std::string wanted_;  // the lower-cased path, or the trimmed lower-cased id
+    bool packaged_ = false;
+    std::string stem_with_exe_;
+    std::size_t stem_size_ = 0;  // the id without a final ".exe": wanted_'s first stem_size_ bytes
+    // The stem itself ends with ".exe" (from "x.exe.exe"): a text equal to it loses that ending
+    // and so differs.
+    bool stem_keeps_exe_ = false;
+};
+
 // The best window of an executable (paths compared lower-cased), or none. Best: higher title
 // score, then not minimised, then foreground, then nearer the top.
 std::optional<WindowInfo> match_window_by_exe(const std::vector<WindowInfo>& windows, std::string_view path,
@@ -52,6 +80,10 @@ std::optional<WindowInfo> match_window_by_exe(const std::vector<WindowInfo>& win
 // The same over the windows `aumid_matches_window` accepts.
 std::optional<WindowInfo> match_window_by_aumid(const std::vector<WindowInfo>& windows, std::string_view id,
                                                 std::string_view title, std::string_view artist);
+
+// The best of an entry's windows (`WindowMatcher` over its path or id), ranked as above by its title
+// and artist; sound that no session accounts for has no title to go by, so only the rest ranks.
+std::optional<WindowInfo> match_item_window(const std::vector<WindowInfo>& windows, const MediaItem& item);
 
 // Lower-cased, trimmed tab name without the memory marker and the browser and site suffixes.
 std::string normalize_tab_title(std::string_view name);

@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {{kChromeB, 0}},
                        kChromeB},
-        ActivationCase{"executable compared ASCII case-insensitively; other apps' tabs ignored",
+        ActivationCase{"executable compared case-insensitively; other apps' tabs ignored",
                        [] {
                            MediaItem item = playing_video();
                            item.exe_path = "c:\\PROGRAM FILES\\google\\chrome\\application\\CHROME.EXE";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -199,6 +200,51 @@ TEST(MatchByAumidTest, RanksTheWindowsTheIdAccepts) {
     EXPECT_EQ(found->window, 102U);
     EXPECT_FALSE(match_window_by_aumid(windows, "Vendor.App_x!App", "Lofi Beats", "").has_value());
 }
+
+struct ItemWindowCase {
+    const char* what;
+    std::optional<std::string> exe_path;
+    std::optional<std::string> aumid;
+    PlaybackState state;
+    std::optional<WindowHandle> expected;
+    friend void PrintTo(const ItemWindowCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class MatchItemWindowTest : public ::testing::TestWithParam<ItemWindowCase> {};
+
+// 100: chrome, foreground, no title match. 101: chrome, minimised, shows the title. 102: the
+// player's window with its own id, shows the title.
+TEST_P(MatchItemWindowTest, PathFirstThenIdAndTheTitleOnlyForMedia) {
+    const auto& c = GetParam();
+    std::vector<WindowInfo> windows = {ranked(0, "New Tab", false, true), ranked(1, "Lofi Beats", true),
+                                       ranked(2, "Lofi Beats", false, false, "C:\\Apps\\player.exe")};
+    windows[2].aumid = "Vendor.Player";
+    MediaItem item;
+    item.exe_path = c.exe_path;
+    item.aumid = c.aumid;
+    item.state = c.state;
+    item.title = "Lofi Beats";
+    const auto found = match_item_window(windows, item);
+    ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.what;
+    if (found) {
+        EXPECT_EQ(found->window, *c.expected) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchItemWindowTest,
+    ::testing::Values(ItemWindowCase{"media: the window that shows the title", "C:\\APPS\\Chrome.exe",
+                                     std::nullopt, PlaybackState::Audio, 101},
+                      ItemWindowCase{"paused media still goes by the title", "C:\\Apps\\chrome.exe",
+                                     std::nullopt, PlaybackState::Paused, 101},
+                      ItemWindowCase{"sound only: the title is not looked at", "C:\\Apps\\chrome.exe",
+                                     std::nullopt, PlaybackState::NonMedia, 100},
+                      ItemWindowCase{"the path wins over the id", "C:\\Apps\\chrome.exe", "Vendor.Player",
+                                     PlaybackState::Audio, 101},
+                      ItemWindowCase{"the id without a path", std::nullopt, "vendor.player",
+                                     PlaybackState::Audio, 102},
+                      ItemWindowCase{"neither: no window", std::nullopt, std::nullopt, PlaybackState::Audio,
+                                     std::nullopt}));
 
 struct NormalizeCase {
     std::string name;
