@@ -2,6 +2,9 @@
 // loop on the real file system and is SIGKILLed at a random point; afterwards config.ini always
 // loads, and holds either the last record the child finished writing or the one it was writing.
 // Then the damaged files a crash or a full disk could leave on a system without atomic replace.
+// POSIX only: the child is forked and killed with a signal, on the POSIX System.
+#if !defined(_WIN32)
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -228,3 +231,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace velora
+
+#endif  // !defined(_WIN32)
