@@ -17,7 +17,6 @@ using platform::Canvas;
 using platform::Color;
 using platform::TextAlign;
 
-constexpr float kPanelRadius = 16.0F;
 constexpr float kButtonRadius = 9.0F;
 
 // The look of an unselected page button: brighter fill, border and label while hot, bold label.

@@ -19,7 +19,6 @@ using platform::Canvas;
 using platform::Color;
 using platform::TextAlign;
 
-constexpr float kPanelRadius = 16.0F;
 constexpr Color kLabel = 0xF0E2E8F0;
 constexpr Color kHint = 0x8C8493A8;
 

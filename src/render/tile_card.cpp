@@ -18,7 +18,6 @@ using platform::Canvas;
 using platform::Color;
 using platform::TextAlign;
 
-constexpr float kPanelRadius = 16.0F;
 constexpr float kButtonRadius = 10.0F;
 constexpr float kCheckWidth = 11.0F;
 constexpr float kWindowGlyphWidth = 14.0F;

@@ -16,6 +16,9 @@ void draw_slider(platform::Canvas& canvas, float x1, float x2, float y, float va
 
 void draw_switch(platform::Canvas& canvas, const RectF& rect, bool on, bool hovered);
 
+// Corner radius of the panels and pages that open beside a dock.
+inline constexpr float kPanelRadius = 16.0F;
+
 // Shadowed, bordered background of panels, cards and the tooltip.
 void draw_card_frame(platform::Canvas& canvas, const RectF& rect, float radius);
 

@@ -33,8 +33,7 @@ std::vector<DrawCall> button_calls(const PanelFrame& f) {
         const auto& r = c.shape.rect;
         const bool shape_inside = r.x >= b.x - 0.01F && r.y >= b.y - 0.01F &&
                                   r.x + r.width <= b.right() + 0.01F && r.y + r.height <= b.bottom() + 0.01F;
-        const bool point_inside =
-            !c.points.empty() && b.contains(PointF{c.points.front().x, c.points.front().y});
+        const bool point_inside = !c.points.empty() && b.contains(c.points.front());
         if ((c.points.empty() && shape_inside && r.width > 0) || point_inside) {
             out.push_back(c);
         }
