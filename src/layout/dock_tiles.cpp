@@ -45,11 +45,8 @@ std::int32_t total_order_key(float f) {
 }
 
 unsigned char folded(const Entry& e, std::size_t i) {
-    auto c = static_cast<unsigned char>(e.sort_name[i]);
-    if (e.fold_ascii && c >= 'A' && c <= 'Z') {
-        c = static_cast<unsigned char>(c - 'A' + 'a');
-    }
-    return c;
+    const char c = e.sort_name[i];
+    return static_cast<unsigned char>(e.fold_ascii ? ascii_lower(c) : c);
 }
 
 // Lower-cased names as UTF-8 bytes, a proper prefix first.

@@ -13,28 +13,11 @@ namespace {
 
 constexpr std::string_view kExeSuffix = ".exe";
 
-constexpr char fold_ascii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 constexpr bool is_ascii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
 }
 
-// The monitor matches every entry against every window on each poll; most paths, ids and titles
-// are ASCII, which lower-case byte by byte without the Unicode tables.
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (!is_ascii(c)) {
-            return to_lower(s);
-        }
-        c = fold_ascii(c);
-    }
-    return out;
-}
-
-// lower(text) == lowered, without building lower(text) while the text is ASCII. An ASCII byte
+// to_lower(text) == lowered, without building to_lower(text) while the text is ASCII. An ASCII byte
 // lower-cases to one byte whatever surrounds it, so the texts align at their ends; paths that
 // differ mostly differ in the file name, so the walk starts there.
 bool lower_equals(std::string_view text, std::string_view lowered) {
@@ -43,7 +26,7 @@ bool lower_equals(std::string_view text, std::string_view lowered) {
         if (!is_ascii(c)) {
             return to_lower(text) == lowered;
         }
-        if (back > lowered.size() || fold_ascii(c) != lowered[lowered.size() - back]) {
+        if (back > lowered.size() || ascii_lower(c) != lowered[lowered.size() - back]) {
             return false;
         }
     }
@@ -61,7 +44,7 @@ std::string_view trim_fast(std::string_view s) {
 }
 
 std::string lower_trimmed(std::string_view s) {
-    return lower(trim_fast(s));
+    return to_lower(trim_fast(s));
 }
 
 std::size_t char_count(std::string_view s) {
@@ -158,7 +141,7 @@ int title_score(std::string_view t, std::string_view title, std::string_view art
 }
 
 std::string lowercase_path_file_name(std::string_view path) {
-    return lower(path_file_name(path));
+    return to_lower(path_file_name(path));
 }
 
 std::string exe_stem(std::string_view path) {
@@ -169,7 +152,7 @@ WindowMatcher::WindowMatcher(const std::optional<std::string>& exe_path,
                              const std::optional<std::string>& aumid) {
     if (exe_path) {
         by_ = By::ExePath;
-        wanted_ = lower(*exe_path);
+        wanted_ = to_lower(*exe_path);
         return;
     }
     if (!aumid) {
@@ -204,7 +187,7 @@ bool WindowMatcher::matches(const WindowInfo& w) const {
            (!window_id.empty() && stem_is(window_id));
 }
 
-// without_exe(lower(text)) == the id's stem, without lower-casing `text` into a new string.
+// without_exe(to_lower(text)) == the id's stem, without lower-casing `text` into a new string.
 bool WindowMatcher::stem_is(std::string_view text) const {
     return lower_equals(text, stem_with_exe_) ||
            (!stem_keeps_exe_ && lower_equals(text, std::string_view(wanted_).substr(0, stem_size_)));

@@ -19,7 +19,9 @@ namespace velora {
 std::string to_lower(std::string_view utf8);
 std::string to_upper(std::string_view utf8);
 
-char ascii_lower(char c);
+constexpr char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string ascii_lower(std::string_view s);
 bool ascii_iequals(std::string_view a, std::string_view b);
 bool ascii_istarts_with(std::string_view s, std::string_view prefix);
