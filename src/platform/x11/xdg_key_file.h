@@ -26,7 +26,8 @@ std::string unescape_key_file_value(std::string_view value);
 // Splits a list value on `separator`, trims blanks around each item and drops empty items.
 std::vector<std::string> split_key_file_list(std::string_view value, char separator);
 
-// A boolean value: "true" or "1" (the spec'd forms) is true, anything else false.
+// A boolean value: "true" (the Desktop Entry Specification's form) or "1" (the older one) is true,
+// anything else false.
 bool key_file_true(const KeyFileGroup& group, const std::string& key);
 
 }  // namespace velora::platform::x11
