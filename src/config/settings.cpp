@@ -182,6 +182,11 @@ void apply_line(std::string_view line, Settings& settings) {
     }
 }
 
+// Display keys compare under ASCII case folding.
+auto same_display(std::string_view display_key) {
+    return [display_key](const PlaceEntry& place) { return ascii_iequals(place.display_key, display_key); };
+}
+
 }  // namespace
 
 bool operator==(const Settings& a, const Settings& b) {
@@ -229,17 +234,21 @@ std::string settings_text(const Settings& settings) {
     return text;
 }
 
+const PlaceEntry* find_place(const std::vector<PlaceEntry>& places, std::string_view display_key) {
+    const auto it = std::find_if(places.begin(), places.end(), same_display(display_key));
+    return it == places.end() ? nullptr : &*it;
+}
+
 void upsert_place(std::vector<PlaceEntry>& places, std::string_view display_key, std::int32_t x,
                   std::int32_t y, Placement placement) {
-    for (PlaceEntry& place : places) {
-        if (ascii_iequals(place.display_key, display_key)) {
-            place.x = x;
-            place.y = y;
-            place.placement = placement;
-            return;
-        }
+    const auto it = std::find_if(places.begin(), places.end(), same_display(display_key));
+    if (it == places.end()) {
+        places.push_back(PlaceEntry{std::string(display_key), x, y, placement});
+        return;
     }
-    places.push_back(PlaceEntry{std::string(display_key), x, y, placement});
+    it->x = x;
+    it->y = y;
+    it->placement = placement;
 }
 
 std::optional<std::int32_t> parse_coordinate(std::string_view text) {

@@ -54,6 +54,8 @@ Settings parse_settings(std::string_view text);
 // The whole file: a fixed template, one line feed after every line.
 std::string settings_text(const Settings& settings);
 
+// The entry whose key equals `display_key` under ASCII case folding, or none.
+const PlaceEntry* find_place(const std::vector<PlaceEntry>& places, std::string_view display_key);
 // Replaces the entry whose key equals `display_key` under ASCII case folding (keeping its key text
 // and position), or appends a new one.
 void upsert_place(std::vector<PlaceEntry>& places, std::string_view display_key, std::int32_t x,

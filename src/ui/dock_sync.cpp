@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "text/case.h"
 #include "ui/tray_icon.h"
 
 namespace velora {
@@ -13,15 +12,6 @@ namespace {
 // Where a new dock window first appears; place_dock moves it before it is shown.
 platform::WindowBounds initial_bounds(const platform::DisplayInfo& display) {
     return {display.work_area.left + 10, display.work_area.bottom - 100, 200, 84};
-}
-
-const PlaceEntry* find_place(const std::vector<PlaceEntry>& places, std::string_view device_name) {
-    for (const PlaceEntry& entry : places) {
-        if (ascii_iequals(entry.display_key, device_name)) {
-            return &entry;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace

@@ -257,6 +257,24 @@ TEST(UpsertPlace, ReplacesInPlaceUnderAsciiFoldingOnly) {
     EXPECT_EQ(places.size(), 5U);
 }
 
+TEST(FindPlace, FindsTheEntryUnderAsciiFoldingOnly) {
+    const std::vector<PlaceEntry> places = {{"Dell", 1, 2, Placement::Left},
+                                            {"\xC3\x89"
+                                             "cran",
+                                             3, 4, Placement::Top}};
+    EXPECT_EQ(find_place(places, "dELL"), &places[0]);
+    EXPECT_EQ(find_place(places,
+                         "\xC3\x89"
+                         "CRAN"),
+              &places[1]);
+    EXPECT_EQ(find_place(places,
+                         "\xC3\xA9"
+                         "cran"),
+              nullptr);
+    EXPECT_EQ(find_place(places, "Dell "), nullptr);
+    EXPECT_EQ(find_place({}, "Dell"), nullptr);
+}
+
 // Records as the program builds them: opacity in range, display keys that a system reports
 // (no line breaks, no "=", no white space at the ends) and unique under ASCII folding, because
 // every insertion goes through upsert_place.
