@@ -31,4 +31,11 @@ void reset_interaction(Dock& dock) {
     dock.cursor_shape = kCursorArrow;
 }
 
+void close_panel(Dock& dock) {
+    dock.panel = DockPanel::none();
+    dock.panel_close_at.reset();
+    dock.pointer_capture = PointerCapture::none();
+    dock.dirty = true;
+}
+
 }  // namespace velora

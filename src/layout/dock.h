@@ -139,4 +139,7 @@ Dock make_dock(platform::DisplayInfo display, platform::DockWindowId window, Doc
 // Back to no panel, no close timer, no capture, nothing hot or hovered, arrow cursor.
 void reset_interaction(Dock& dock);
 
+// No panel, no close timer and no capture, and the dock redrawn.
+void close_panel(Dock& dock);
+
 }  // namespace velora

@@ -14,13 +14,6 @@ namespace velora {
 
 namespace {
 
-void close_panel(Dock& dock) {
-    dock.panel = DockPanel::none();
-    dock.panel_close_at.reset();
-    dock.pointer_capture = PointerCapture::none();
-    dock.dirty = true;
-}
-
 bool language_gate_holds(const AppState& state, const Dock& dock) {
     return dock.panel.kind == DockPanelKind::LanguagePage && !state.settings.language.has_value();
 }

@@ -79,7 +79,7 @@ bool has_tile(const Dock& dock, std::string_view key) {
                        [&](const MediaItem& t) { return t.key == key; });
 }
 
-// Phase 10 for one dock. True when it still has a pointer capture at its end.
+// One dock's share of the step. True when it still has a pointer capture at its end.
 bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
     Dock& dock = state.docks[index];
     const platform::Instant now = frame.now;
@@ -93,11 +93,7 @@ bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
     }
 
     if (dock.panel.is_tile_card() && !has_tile(dock, dock.panel.key)) {
-        dock.panel = DockPanel::none();
-        dock.panel_close_at.reset();
-        dock.switched_until.reset();
-        dock.pointer_capture = PointerCapture::none();
-        dock.dirty = true;
+        close_panel(dock);
     }
     if (dock.switched_until.has_value() && (!dock.panel.is_tile_card() || *dock.switched_until <= now)) {
         dock.switched_until.reset();

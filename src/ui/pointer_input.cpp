@@ -186,10 +186,7 @@ void update_card_close_timer(Dock& dock, const DockLayout& layout, const Pointer
         dock.panel_close_at = frame.now + kCardCloseDelay;
     }
     if (frame.now >= *dock.panel_close_at) {
-        dock.panel = DockPanel::none();
-        dock.panel_close_at.reset();
-        dock.pointer_capture = PointerCapture::none();
-        dock.dirty = true;
+        close_panel(dock);
     }
 }
 
