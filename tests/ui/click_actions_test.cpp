@@ -98,6 +98,22 @@ TEST_F(ClickTest, TwoRightPressesOpenAndCloseTheTileCard) {
     EXPECT_TRUE(dock().panel.is_none());
 }
 
+TEST_F(ClickTest, CardWhoseTileWentAwayClosesWithItsCaptureAndFeedback) {
+    state.items = {item("exe:a"), item("exe:b")};
+    settle();
+    hover_tile(1);
+    click(true);
+    ASSERT_EQ(dock().panel.key, "exe:b");
+    dock().switched_until = desktop.fake_clock.now() + 10s;
+    dock().pointer_capture = PointerCapture::volume_drag("exe:b");
+    state.items = {item("exe:a")};
+    step();
+    EXPECT_TRUE(dock().panel.is_none());
+    EXPECT_FALSE(dock().panel_close_at.has_value());
+    EXPECT_FALSE(dock().switched_until.has_value());
+    EXPECT_FALSE(dock().pointer_capture.active());
+}
+
 TEST_F(ClickTest, BodyPressWithSettingsOpenClosesThemWithoutADrag) {
     settle();
     hover_body_gap();
