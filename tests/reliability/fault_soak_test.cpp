@@ -16,6 +16,7 @@
 
 #include "config/settings.h"
 #include "media/channel.h"
+#include "media/media_sessions.h"
 #include "media/monitor.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_desktop.h"
@@ -268,7 +269,14 @@ TEST(FaultSoak, EveryCallMayFailAndTheCoreCarriesOn) {
         if (step % kFramesPerPoll == 0) {
             monitor.world.reshuffle(random);
             monitor.clock.advance(900ms);
+            // A hung player costs its bounds and no more: the manager request, the listing, and
+            // per session the two reads and the metadata fetch.
+            const platform::Duration poll_bound = kManagerRequestTimeout + kSessionListTimeout +
+                                                  static_cast<int>(monitor.media.sessions.size()) *
+                                                      (2 * kSessionReadTimeout + kMetadataTimeout);
+            const platform::Instant poll_start = monitor.clock.now();
             monitor.monitor.poll();
+            ASSERT_LE(monitor.clock.now() - poll_start, poll_bound) << "poll " << polls;
             ++polls;
             const MediaSnapshot& items = monitor.monitor.items();
             ASSERT_EQ(test::snapshot_fault(items), "") << "poll " << polls;
@@ -278,6 +286,7 @@ TEST(FaultSoak, EveryCallMayFailAndTheCoreCarriesOn) {
                     random.chance(0.9)
                         ? items[static_cast<std::size_t>(random.below(static_cast<int>(items.size())))].key
                         : std::string("exe:c:\\gone.exe");
+                const platform::Instant command_start = monitor.clock.now();
                 switch (random.below(3)) {
                     case 0:
                         monitor.monitor.serve(SetVolume{key, random.unit()});
@@ -289,6 +298,7 @@ TEST(FaultSoak, EveryCallMayFailAndTheCoreCarriesOn) {
                         monitor.monitor.serve(PlayPause{key, random.chance(0.5)});
                         break;
                 }
+                ASSERT_LE(monitor.clock.now() - command_start, kCommandTimeout) << "poll " << polls;
                 ++commands_served;
                 ASSERT_EQ(test::snapshot_fault(monitor.monitor.items()), "")
                     << "after a command at poll " << polls;
