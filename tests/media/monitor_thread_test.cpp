@@ -22,6 +22,15 @@ std::chrono::steady_clock::time_point far_deadline() {
     return std::chrono::steady_clock::now() + std::chrono::minutes(10);
 }
 
+// Receives until nothing more arrives: what the channel says then.
+ReceiveStatus status_after_the_last(Receiver<MediaSnapshot>& snapshots) {
+    ReceiveStatus status = ReceiveStatus::Received;
+    while (status == ReceiveStatus::Received) {
+        status = snapshots.receive_until(far_deadline()).status;
+    }
+    return status;
+}
+
 // Reports when the thread has released its sources, which it does last, on leaving.
 class WatchedAudio final : public platform::AudioSessionSource {
   public:
@@ -78,22 +87,14 @@ TEST(MonitorThread, FirstSnapshotArrivesAtOnceAndShutdownEndsTheThread) {
     EXPECT_TRUE(resent.value->at(0).muted);
     ASSERT_TRUE(s.link.commands.send(Shutdown{}));
     s.ended.wait();
-    ReceiveStatus last;
-    do {
-        last = s.link.snapshots.receive_until(far_deadline()).status;
-    } while (last == ReceiveStatus::Received);
-    EXPECT_EQ(last, ReceiveStatus::Disconnected);
+    EXPECT_EQ(status_after_the_last(s.link.snapshots), ReceiveStatus::Disconnected);
 }
 
 TEST(MonitorThread, DroppedCommandSenderEndsTheThread) {
     Started s = start();
     s.link.commands.reset();
     s.ended.wait();
-    ReceiveStatus last;
-    do {
-        last = s.link.snapshots.receive_until(far_deadline()).status;
-    } while (last == ReceiveStatus::Received);
-    EXPECT_EQ(last, ReceiveStatus::Disconnected);
+    EXPECT_EQ(status_after_the_last(s.link.snapshots), ReceiveStatus::Disconnected);
 }
 
 TEST(MonitorThread, DroppedSnapshotReceiverEndsTheThreadAtItsNextSend) {
@@ -102,7 +103,6 @@ TEST(MonitorThread, DroppedSnapshotReceiverEndsTheThreadAtItsNextSend) {
     // a volume command is answered with a snapshot at once, which now cannot be sent
     EXPECT_TRUE(s.link.commands.send(SetVolume{"exe:/usr/bin/player", 0.5F}));
     s.ended.wait();
-    SUCCEED();
 }
 
 TEST(MonitorThread, FactoryWithoutSourcesGivesDisconnectedEnds) {
