@@ -72,9 +72,6 @@ void classify(MonitorState& state, PollFacts facts, platform::Instant now, platf
         item.artist = record.artist;
         item.aumid = record.aumid;
         item.exe_path = identity.exe_path;
-        if (identity.window) {
-            attach_window(item, *identity.window);
-        }
         item.volume = has_app ? app->second.volume : 0.0F;
         item.muted = has_app && app->second.muted;
         item.has_volume = has_app;
@@ -89,6 +86,7 @@ void classify(MonitorState& state, PollFacts facts, platform::Instant now, platf
 
     MediaSnapshot items;
     items.reserve(result.size());
+    // Windows are chosen once every entry's state is known: sound only ranks them without a title.
     for (auto& [key, item] : result) {
         if (const std::optional<WindowInfo> window = match_item_window(facts.windows, item)) {
             attach_window(item, *window);
