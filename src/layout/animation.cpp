@@ -79,10 +79,8 @@ void advance_activity(Dock& dock, bool active, float dt, platform::Instant now) 
 }
 
 bool advance_tile_levels(Dock& dock, float dt) {
-    std::erase_if(dock.tile_effects, [&](const auto& entry) {
-        return std::none_of(dock.tiles.begin(), dock.tiles.end(),
-                            [&](const MediaItem& tile) { return tile.key == entry.first; });
-    });
+    std::erase_if(dock.tile_effects,
+                  [&](const auto& entry) { return find_item(dock.tiles, entry.first) == nullptr; });
     bool moved = false;
     for (std::size_t i = 0; i < dock.tiles.size(); ++i) {
         const std::string& key = dock.tiles[i].key;

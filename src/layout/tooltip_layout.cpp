@@ -284,8 +284,7 @@ void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language
         if (!dock.tooltip_visible || !dock.panel.is_none() || !dock.hover_key || !dock.hovered_tile) {
             return;
         }
-        const bool key_shown = std::any_of(dock.tiles.begin(), dock.tiles.end(),
-                                           [&](const MediaItem& t) { return t.key == *dock.hover_key; });
+        const bool key_shown = find_item(dock.tiles, *dock.hover_key) != nullptr;
         const std::size_t index = *dock.hovered_tile;
         const TileSlot* slot = slot_showing(layout, index);
         if (!key_shown || slot == nullptr || index >= dock.tiles.size()) {

@@ -8,12 +8,6 @@
 namespace velora {
 namespace {
 
-MediaItem* find_item(MonitorState& state, std::string_view key) {
-    auto it = std::find_if(state.items.begin(), state.items.end(),
-                           [key](const MediaItem& item) { return item.key == key; });
-    return it == state.items.end() ? nullptr : &*it;
-}
-
 AudioApp* find_app(MonitorState& state, std::string_view key) {
     auto it = state.audio_apps.find(std::string(key));
     return it == state.audio_apps.end() ? nullptr : &it->second;
@@ -42,7 +36,7 @@ void apply_set_volume(MonitorState& state, std::string_view key, float level) {
             app->muted = false;
         }
     }
-    if (MediaItem* item = find_item(state, key); item && item->has_volume) {
+    if (MediaItem* item = find_item(state.items, key); item && item->has_volume) {
         item->volume = level;
         if (unmute) {
             item->muted = false;
@@ -60,7 +54,7 @@ void apply_set_mute(MonitorState& state, std::string_view key, bool muted) {
         }
         app->muted = muted;
     }
-    if (MediaItem* item = find_item(state, key); item && item->has_volume) {
+    if (MediaItem* item = find_item(state.items, key); item && item->has_volume) {
         item->muted = muted;
     }
 }

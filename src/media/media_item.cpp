@@ -21,6 +21,16 @@ int snapshot_rank(PlaybackState state) {
     return 4;
 }
 
+const MediaItem* find_item(std::span<const MediaItem> items, std::string_view key) {
+    const auto it =
+        std::find_if(items.begin(), items.end(), [key](const MediaItem& item) { return item.key == key; });
+    return it == items.end() ? nullptr : &*it;
+}
+
+MediaItem* find_item(MediaSnapshot& items, std::string_view key) {
+    return const_cast<MediaItem*>(find_item(std::span<const MediaItem>(items), key));
+}
+
 namespace {
 
 // The three steps of the snapshot order, over an already lower-cased name. std::string compares

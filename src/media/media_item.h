@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ struct MediaItem {
 };
 
 using MediaSnapshot = std::vector<MediaItem>;
+
+// The entry with this key, or none.
+const MediaItem* find_item(std::span<const MediaItem> items, std::string_view key);
+MediaItem* find_item(MediaSnapshot& items, std::string_view key);
 
 // Snapshot order: state rank, then lowercase(name) bytes, then key bytes.
 bool snapshot_less(const MediaItem& a, const MediaItem& b);

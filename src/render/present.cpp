@@ -59,11 +59,9 @@ FrameInputs frame_inputs(const Dock& dock, DockLayout layout, const PresentSetti
     }
     in.expand = dock_expand(dock);
     if (dock.panel.is_tile_card()) {
-        const auto it = std::find_if(dock.tiles.begin(), dock.tiles.end(),
-                                     [&](const MediaItem& item) { return item.key == dock.panel.key; });
-        if (it != dock.tiles.end()) {
+        if (const MediaItem* item = find_item(dock.tiles, dock.panel.key)) {
             in.switched = dock.switched_until.has_value() && *dock.switched_until > now;
-            in.card_has_window = it->window.has_value() && desktop.is_window_visible(*it->window);
+            in.card_has_window = item->window.has_value() && desktop.is_window_visible(*item->window);
         }
     }
     in.launch_at_startup = present.launch_at_startup;
@@ -80,8 +78,7 @@ FrameInputs frame_inputs(const Dock& dock, DockLayout layout, const PresentSetti
 void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileIconLookup& icons) {
     const DockLayout& layout = inputs.layout;
     if (inputs.panel.is_tile_card() && layout.card.present &&
-        std::any_of(inputs.tiles.begin(), inputs.tiles.end(),
-                    [&](const MediaItem& item) { return item.key == inputs.panel.key; })) {
+        find_item(inputs.tiles, inputs.panel.key) != nullptr) {
         draw_tile_card(canvas, inputs);
     }
     if (layout.settings.present) {

@@ -22,12 +22,6 @@ constexpr float kButtonRadius = 10.0F;
 constexpr float kCheckWidth = 11.0F;
 constexpr float kWindowGlyphWidth = 14.0F;
 
-const MediaItem* card_item(const FrameInputs& in) {
-    const auto it = std::find_if(in.tiles.begin(), in.tiles.end(),
-                                 [&](const MediaItem& item) { return item.key == in.panel.key; });
-    return it == in.tiles.end() ? nullptr : &*it;
-}
-
 void draw_volume_glyph(Canvas& canvas, const CardBlock& card, const MediaItem& item, float volume, bool hot) {
     const float gx = card.glyph_centre.x;
     const float gy = card.glyph_centre.y;
@@ -123,7 +117,7 @@ void draw_tile_card(Canvas& canvas, const FrameInputs& inputs) {
     if (!card.present) {
         return;
     }
-    const MediaItem* item = card_item(inputs);
+    const MediaItem* item = find_item(inputs.tiles, inputs.panel.key);
     if (item == nullptr) {
         return;
     }

@@ -32,15 +32,6 @@ const RectF* open_panel_rect(const Dock& dock, const DockLayout& layout) {
     return nullptr;
 }
 
-MediaItem* find_item(MediaSnapshot& items, std::string_view key) {
-    for (MediaItem& item : items) {
-        if (item.key == key) {
-            return &item;
-        }
-    }
-    return nullptr;
-}
-
 bool handle_right_press(Dock& dock, const DockLayout& layout, const HotControl& hit, PointF point,
                         const AppState& state) {
     if (hit.kind == HotKind::Body) {

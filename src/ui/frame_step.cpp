@@ -74,11 +74,6 @@ DockLayout lay_out(AppState& state, Dock& dock, platform::Instant now) {
     return layout;
 }
 
-bool has_tile(const Dock& dock, std::string_view key) {
-    return std::any_of(dock.tiles.begin(), dock.tiles.end(),
-                       [&](const MediaItem& t) { return t.key == key; });
-}
-
 // One dock's share of the step. True when it still has a pointer capture at its end.
 bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
     Dock& dock = state.docks[index];
@@ -92,7 +87,7 @@ bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
         advance_activity(dock, dock_is_active(dock, placed, frame.cursor.x, frame.cursor.y, now), dt, now);
     }
 
-    if (dock.panel.is_tile_card() && !has_tile(dock, dock.panel.key)) {
+    if (dock.panel.is_tile_card() && find_item(dock.tiles, dock.panel.key) == nullptr) {
         close_panel(dock);
     }
     if (dock.switched_until.has_value() && (!dock.panel.is_tile_card() || *dock.switched_until <= now)) {

@@ -11,19 +11,6 @@ namespace velora {
 
 namespace {
 
-const MediaItem* find_item(const MediaSnapshot& items, std::string_view key) {
-    for (const MediaItem& item : items) {
-        if (item.key == key) {
-            return &item;
-        }
-    }
-    return nullptr;
-}
-
-MediaItem* find_item(MediaSnapshot& items, std::string_view key) {
-    return const_cast<MediaItem*>(find_item(std::as_const(items), key));
-}
-
 bool override_survives(const AudioOverride& o, const MediaItem* item, platform::Instant now) {
     if (item == nullptr) {
         return false;

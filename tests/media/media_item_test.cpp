@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,20 @@ TEST(SnapshotEquality, SameLengthAndEqualEntriesAtEachPosition) {
     EXPECT_EQ((MediaSnapshot{a, b}), (MediaSnapshot{a, b}));
     EXPECT_NE((MediaSnapshot{a, b}), (MediaSnapshot{b, a}));
     EXPECT_NE((MediaSnapshot{a, b}), (MediaSnapshot{a}));
+}
+
+TEST(FindItem, TheEntryWithTheKeyExactly) {
+    MediaSnapshot items(3);
+    items[0].key = "exe:a";
+    items[1].key = "exe:b";
+    items[2].key = "exe:b";
+    EXPECT_EQ(find_item(items, "exe:b"), &items[1]);
+    EXPECT_EQ(find_item(items, "EXE:B"), nullptr);
+    EXPECT_EQ(find_item(items, "exe:"), nullptr);
+    EXPECT_EQ(find_item(MediaSnapshot{}, "exe:a"), nullptr);
+    const std::span<const MediaItem> shown(items.data(), 1);
+    EXPECT_EQ(find_item(shown, "exe:a"), &items[0]);
+    EXPECT_EQ(find_item(shown, "exe:b"), nullptr);
 }
 
 }  // namespace
