@@ -1,6 +1,5 @@
 #include "media/media_commands.h"
 
-#include <algorithm>
 #include <string>
 
 #include "media/media_sessions.h"

@@ -1,6 +1,5 @@
 // The tile card: mute glyph, volume slider with its percentage, and the bring-to-front button in
 // its three looks (switched, has a window, no window).
-#include <algorithm>
 #include <array>
 #include <cmath>
 
