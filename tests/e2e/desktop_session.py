@@ -4,6 +4,7 @@ test ends (also when it fails)."""
 
 import math
 import os
+import re
 import shutil
 import signal
 import struct
@@ -132,10 +133,13 @@ class Process:
 
 
 class DesktopSession:
-    """Everything one test runs on. Call close() (the test's cleanup does) to end it all."""
+    """Everything one test runs on. Call close() (the test's cleanup does) to end it all.
+    `window_manager` names a program started on the display right after the X server (None: the
+    bare server, where nothing places, decorates or focuses windows)."""
 
-    def __init__(self, name, artifacts):
+    def __init__(self, name, artifacts, window_manager=None):
         self.name = name
+        self.window_manager = window_manager
         self.dir = os.path.join(artifacts, name)
         shutil.rmtree(self.dir, ignore_errors=True)
         os.makedirs(self.dir)
@@ -222,6 +226,31 @@ class DesktopSession:
             output = "screen" if i == 0 else "none"
             self.run(["xrandr", "--setmonitor", name, f"{w}/{w // 4}x{h}/{h // 4}+{x}+{y}", output])
         self.width, self.height = width, height
+        if self.window_manager:
+            self.start_wm(self.window_manager)
+
+    def start_wm(self, name):
+        """A window manager on the display, ready once it announces itself (EWMH's supporting-WM
+        check window) and publishes the work area the program reads."""
+        argv = {"openbox": ["openbox", "--sm-disable"]}.get(name, [name])
+        self.spawn(name, argv)
+        wait_for(lambda: "window id #" in self.root_property("_NET_SUPPORTING_WM_CHECK") and
+                 "=" in self.root_property("_NET_WORKAREA"), 10, f"{name} to manage the display")
+
+    def root_property(self, name, window="-root"):
+        """xprop's line for one property of the root (or of `window`, an id)."""
+        where = ["-root"] if window == "-root" else ["-id", str(window)]
+        return self.run(["xprop", *where, name], check=False).stdout.strip()
+
+    def active_window(self):
+        """The window the window manager says is active (_NET_ACTIVE_WINDOW), or None."""
+        m = re.search(r"window id # (0x[0-9a-f]+)", self.root_property("_NET_ACTIVE_WINDOW"))
+        return int(m.group(1), 16) if m and int(m.group(1), 16) != 0 else None
+
+    def stacking(self):
+        """Client windows bottom to top, as the window manager stacks them."""
+        line = self.root_property("_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", line)]
 
     def shot(self, label="shot"):
         ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
@@ -300,11 +329,14 @@ class DesktopSession:
 
     # ---- players
 
-    def start_mpv(self, title, seconds=4):
+    def start_mpv(self, title, seconds=4, window=None):
+        """mpv playing a looped tone; `window` (an X geometry such as "320x200+40+40") gives it a
+        window of its own (plain X11 output, a black picture for the audio)."""
         tone = self.path("tone.wav")
         if not os.path.exists(tone):
             write_tone(tone, seconds)
-        return self.spawn("mpv", ["mpv", "--no-config", "--no-video", "--no-terminal", "--loop-file=inf",
+        video = ["--force-window=yes", "--vo=x11", f"--geometry={window}", "--osc=no"] if window else ["--no-video"]
+        return self.spawn("mpv", ["mpv", "--no-config", *video, "--no-terminal", "--loop-file=inf",
                                   "--ao=pulse", f"--script={MPRIS_PLUGIN}", f"--force-media-title={title}",
                                   tone])
 

@@ -1,4 +1,7 @@
-"""The base of every end-to-end test: a fresh DesktopSession ended by the test's cleanup."""
+"""The base of every end-to-end test: a fresh DesktopSession ended by the test's cleanup.
+
+The driver runs the tests marked `also_with_window_manager` a second time with VELORA_E2E_WM naming
+a window manager, which then manages the test's display from the start."""
 
 import os
 import unittest
@@ -7,10 +10,26 @@ from desktop_session import DesktopSession, wait_for
 import dock_geometry as geo
 
 
+WINDOW_MANAGER = os.environ.get("VELORA_E2E_WM") or None
+
+
+def also_with_window_manager(test):
+    """Marks a test whose behaviour a window manager could change (placement, stacking, focus,
+    grabs, work areas): the driver runs it once more under one."""
+    test.also_with_window_manager = True
+    return test
+
+
+def runs_with_window_manager(test_case):
+    method = getattr(test_case, test_case.id().rsplit(".", 1)[-1], None)
+    return getattr(method, "also_with_window_manager", False)
+
+
 class EndToEndCase(unittest.TestCase):
     def setUp(self):
         artifacts = os.environ.get("VELORA_E2E_ARTIFACTS", "/tmp/velora-e2e")
-        self.session = DesktopSession(self.id(), artifacts)
+        name = self.id() + (f"-{WINDOW_MANAGER}" if WINDOW_MANAGER else "")
+        self.session = DesktopSession(name, artifacts, window_manager=WINDOW_MANAGER)
         self.addCleanup(self.session.close)
 
     def start(self, settings="language=en\n", demo=True, bus=True, pulse=True, monitors=None, width=1280):

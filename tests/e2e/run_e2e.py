@@ -3,7 +3,10 @@
 a private PulseAudio server. Each test runs in its own process group (so that nothing it started
 outlives it) and several run side by side.
 
-    tests/e2e/run_e2e.py [--build build/dev] [--jobs 4] [-k pattern]
+    tests/e2e/run_e2e.py [--build build/dev] [--jobs 4] [-k pattern] [--wm openbox|none]
+
+Tests marked also_with_window_manager run a second time with the window manager (openbox unless
+--wm says otherwise; "none" leaves that pass out) managing their display.
 """
 
 import argparse
@@ -20,24 +23,31 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 
-def all_test_ids():
+def all_tests():
+    """(test id, whether it runs again under a window manager) of every test."""
     import test_desktop  # noqa: F401  (the modules hold the test classes)
     import test_media  # noqa: F401
+    from e2e_case import runs_with_window_manager
     suite = unittest.defaultTestLoader.loadTestsFromNames(["test_desktop", "test_media"])
-    ids = []
+    tests = []
 
     def walk(s):
         for t in s:
             if isinstance(t, unittest.TestSuite):
                 walk(t)
             else:
-                ids.append(t.id())
+                tests.append((t.id(), runs_with_window_manager(t)))
     walk(suite)
-    return ids
+    return tests
 
 
-def run_one(test_id, env, timeout):
+def run_one(test_id, env, timeout, wm=None):
     started = time.monotonic()
+    env = dict(env)
+    env.pop("VELORA_E2E_WM", None)
+    if wm:
+        env["VELORA_E2E_WM"] = wm
+    label = f"{test_id} [{wm}]" if wm else test_id
     popen = subprocess.Popen([sys.executable, os.path.join(HERE, "run_e2e.py"), "--one", test_id], env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
     try:
@@ -54,8 +64,9 @@ def run_one(test_id, env, timeout):
             pass
         popen.wait()
     if code == 0:
-        shutil.rmtree(os.path.join(env["VELORA_E2E_ARTIFACTS"], test_id), ignore_errors=True)
-    return test_id, code, output.decode(errors="replace"), time.monotonic() - started
+        shutil.rmtree(os.path.join(env["VELORA_E2E_ARTIFACTS"], test_id + (f"-{wm}" if wm else "")),
+                      ignore_errors=True)
+    return label, code, output.decode(errors="replace"), time.monotonic() - started
 
 
 def main():
@@ -64,6 +75,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--timeout", type=int, default=120)
     parser.add_argument("-k", dest="pattern", default="")
+    parser.add_argument("--wm", default="openbox", help='the window manager of the second pass, or "none"')
     parser.add_argument("--one")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -80,10 +92,18 @@ def main():
     for needed in (PROGRAM, os.path.join(HELPERS, "fake_sni_watcher")):
         if not os.path.exists(needed):
             sys.exit(f"run_e2e: {needed} is not built")
-    ids = [t for t in all_test_ids() if args.pattern in t]
+    wm = None if args.wm == "none" else args.wm
+    if wm and shutil.which(wm) is None:
+        sys.exit(f"run_e2e: the window manager {wm} is not installed (--wm none leaves its pass out)")
+    runs = []
+    for test_id, with_wm in all_tests():
+        if args.pattern in test_id:
+            runs.append((test_id, None))
+            if with_wm and wm:
+                runs.append((test_id, wm))
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_one, t, dict(os.environ), args.timeout) for t in ids]
+        futures = [pool.submit(run_one, t, dict(os.environ), args.timeout, w) for t, w in runs]
         for f in concurrent.futures.as_completed(futures):
             test_id, code, output, seconds = f.result()
             verdict = "ok" if code == 0 else "FAILED"
@@ -91,7 +111,7 @@ def main():
             if code != 0:
                 failed.append(test_id)
                 print(output, flush=True)
-    print(f"{len(ids) - len(failed)} of {len(ids)} end-to-end tests passed; artifacts of failures in {artifacts}")
+    print(f"{len(runs) - len(failed)} of {len(runs)} end-to-end tests passed; artifacts of failures in {artifacts}")
     sys.exit(1 if failed else 0)
 
 

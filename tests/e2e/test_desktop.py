@@ -7,7 +7,7 @@ import time
 
 import dock_geometry as geo
 from desktop_session import wait_for
-from e2e_case import EndToEndCase
+from e2e_case import EndToEndCase, also_with_window_manager
 
 DEMO_STATES = ["video", "audio", "paused"]  # coral, cyan, amber
 
@@ -36,6 +36,7 @@ def tooltip_card_x(slot_centre_x, title, second):
 
 
 class DemoDock(EndToEndCase):
+    @also_with_window_manager
     def test_tiles_collapse_expand_and_tooltip_follows_the_hovered_tile(self):
         self.start()
         collapsed = geo.bottom_dock(3, 0.0)
@@ -86,6 +87,7 @@ class DockMenu(EndToEndCase):
                  5, "the dock's menu")
         return body_point
 
+    @also_with_window_manager
     def test_close_from_the_dock_menu_ends_the_program_and_writes_the_settings(self):
         # A file in lenient form comes back in the program's own form.
         app = self.start(settings="# mine\nOPACITY = 20\nSORT = state\nlanguage = EN-GB\nbogus line\n")
@@ -106,6 +108,7 @@ class DockMenu(EndToEndCase):
         self.assertEqual(self.session.read_settings(),
                          DEFAULT_FILE.replace("sort=playback", "sort=name") + "language=en\n")
 
+    @also_with_window_manager
     def test_escape_dismisses_the_menu_and_the_dock_keeps_working(self):
         self.start()
         x, y = self.open_menu()
@@ -118,6 +121,7 @@ class DockMenu(EndToEndCase):
 
 
 class DockDrag(EndToEndCase):
+    @also_with_window_manager
     def test_dragging_to_the_left_edge_turns_the_dock_vertical_and_remembers_it(self):
         self.start()
         expanded = geo.bottom_dock(3, 1.0)
@@ -171,6 +175,7 @@ class Texts(EndToEndCase):
 
 
 class TwoMonitors(EndToEndCase):
+    @also_with_window_manager
     def test_each_monitor_gets_its_own_dock(self):
         self.start(width=2560, monitors=[("LEFT", 0, 0, 1280, 800), ("RIGHT", 1280, 0, 1280, 800)])
         docks = [geo.bottom_dock(3, 0.0, work=(0, 0, 1280, 800)),

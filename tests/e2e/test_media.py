@@ -6,7 +6,7 @@ import time
 
 import dock_geometry as geo
 from desktop_session import wait_for
-from e2e_case import EndToEndCase
+from e2e_case import EndToEndCase, also_with_window_manager
 from test_desktop import row_extent, tooltip_card_x
 
 POLL = 0.9              # the monitor's poll period
@@ -37,6 +37,7 @@ class Mpv(EndToEndCase):
         inputs = [i for i in self.session.sink_inputs() if i["binary"] == "mpv"]
         return inputs[0] if inputs else None
 
+    @also_with_window_manager
     def test_tile_shows_the_title_and_presses_pause_and_resume(self):
         self.start_player()
         self.wait_for_tiles(ONE, ["audio"], 2 * POLL + 1.0, "a cyan tile within two polls")
@@ -80,6 +81,97 @@ class Mpv(EndToEndCase):
                 self.session.press(*card["mute"])
                 wait_for(lambda: self.mpv_input()["muted"] is muted, 3, f"mpv's sink input muted={muted}")
         self.assertEqual(self.mpv_input()["volume_percent"], 75)
+
+
+class BringToFront(EndToEndCase):
+    """The tile card's button brings the player's window to the front: covered by another window,
+    or minimised (which only a window manager can do)."""
+
+    MPV = (100, 100, 320, 200)      # mpv's picture (black), x, y, width, height
+    COVER = (250, 150, 300, 200)    # the window over it, drawn in a single colour
+    COVER_COLOUR = (0xC0, 0x20, 0xC0)
+    OVERLAP = (350, 250)            # inside both
+
+    CASES = [
+        # name, what is done to mpv's window before the button is pressed
+        ("covered", "cover"),
+        ("minimised", "minimise"),
+    ]
+
+    def mpv_window(self, mpv):
+        def visible_window():
+            r = self.session.run(["xdotool", "search", "--onlyvisible", "--pid", str(mpv.pid)], check=False)
+            ids = [int(w) for w in r.stdout.split()]
+            return ids[0] if ids else None
+        return wait_for(visible_window, 10, "mpv's window")
+
+    def overlap_colour(self, label):
+        return self.session.shot(label).px(*self.OVERLAP)
+
+    @also_with_window_manager
+    def test_the_card_button_raises_and_activates_the_players_window(self):
+        s = self.session
+        self.start(demo=False)
+        x, y, w, h = self.MPV
+        mpv = s.start_mpv(TITLE, window=f"{w}x{h}+{x}+{y}")
+        wait_for(lambda: s.playerctl_status() == "Playing", 10, "mpv to play")
+        window = self.mpv_window(mpv)
+        self.wait_for_tiles(ONE, ["audio"], 2 * POLL + 1.0, "the mpv tile")
+        x, y, w, h = self.COVER
+        colour = "#%02x%02x%02x" % self.COVER_COLOUR
+        s.spawn("xlogo", ["xlogo", "-geometry", f"{w}x{h}+{x}+{y}", "-bg", colour, "-fg", colour])
+
+        for name, action in self.CASES:
+            with self.subTest(case=name):
+                if action == "minimise" and not s.window_manager:
+                    continue  # a bare X server has nobody to minimise a window
+                if action == "cover":
+                    # Bring the other window over mpv's picture (and, with a manager, to the focus).
+                    wait_for(lambda: self.overlap_colour("covered") == self.COVER_COLOUR, 10,
+                             "the other window over mpv")
+                else:
+                    s.run(["xdotool", "windowminimize", str(window)])
+                    wait_for(lambda: "_NET_WM_STATE_HIDDEN" in s.root_property("_NET_WM_STATE", window), 5,
+                             "mpv's window minimised")
+                    wait_for(lambda: self.overlap_colour("minimised") == self.COVER_COLOUR, 5,
+                             "the other window showing where mpv was")
+
+                cx, cy = ONE_EXPANDED.slot_centre(0)
+                s.move(cx, cy)
+                self.wait_for_tiles(ONE_EXPANDED, ["audio"], 3)
+                s.press(cx, cy, button=3)
+                card = tile_card(ONE_EXPANDED)["card"]
+                wait_for(lambda: geo.is_card(s.shot("card").px(card[0] + 120, card[1] + 52)), 3, "the tile card")
+                s.press(card[0] + 125, card[1] + 72)  # the card's button, below the volume row
+
+                wait_for(lambda: self.overlap_colour("raised") == (0, 0, 0), 5, "mpv's picture on top")
+                if s.window_manager:
+                    wait_for(lambda: s.active_window() == window, 5, "mpv as the active window")
+                    stack = s.stacking()
+                    self.assertGreater(stack.index(window), max(i for i, c in enumerate(stack) if c != window and
+                                                                 self.is_normal(c)), stack)
+                else:
+                    # Without a manager the program sets the input focus itself.
+                    focus = s.run(["xdotool", "getwindowfocus"], check=False).stdout.strip()
+                    self.assertEqual(focus, str(window), "the focus is not on mpv's window")
+                # Using the dock afterwards leaves the focus where it is: the dock never takes it.
+                for status, tile in (("Paused", "paused"), ("Playing", "audio")):
+                    s.press(cx, cy)
+                    wait_for(lambda: s.playerctl_status() == status, 3, f"mpv {status} from the tile")
+                    self.wait_for_tiles(ONE_EXPANDED, [tile], POLL + 1.0, f"the {tile} tile")
+                    if s.window_manager:
+                        self.assertEqual(s.active_window(), window)
+                # Back over mpv for the next case.
+                s.move(640, 300)
+                if s.window_manager:
+                    s.run(["xdotool", "search", "--class", "xlogo", "windowactivate"])
+                else:
+                    s.run(["xdotool", "search", "--class", "xlogo", "windowraise"])
+                wait_for(lambda: self.overlap_colour("covered-again") == self.COVER_COLOUR, 5,
+                         "the other window over mpv again")
+
+    def is_normal(self, window):
+        return "_NET_WM_WINDOW_TYPE_DOCK" not in self.session.root_property("_NET_WM_WINDOW_TYPE", window)
 
 
 class NonMediaSound(EndToEndCase):
