@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program cost on Linux, side by side with pavucontrol, the standard per-application mixer
-# with peak meters. Everything runs inside one private X server (Xvfb), one private session bus and
-# one private PulseAudio server, so nothing of the desktop the script is started from is measured
-# or disturbed.
+# with peak meters. Everything runs inside one private X server (Xvfb, three 1920x1080 monitors side
+# by side, so our program runs its three docks), one private session bus and one private PulseAudio
+# server, so nothing of the desktop the script is started from is measured or disturbed.
 #
 # Per run, each program for SECONDS seconds, one after the other:
 #   ours      our program, one mpv stream playing (an MPRIS player and a sink input with a meter)
@@ -47,7 +47,7 @@ exe=$(readlink -f "$exe")
 # The tools of the measurement itself, installed here rather than by the build's package list.
 need=()
 for tool in Xvfb:xvfb pulseaudio:pulseaudio pactl:pulseaudio-utils mpv:mpv dbus-daemon:dbus \
-            pavucontrol:pavucontrol xdotool:xdotool python3:python3; do
+            pavucontrol:pavucontrol xdotool:xdotool xrandr:x11-xserver-utils python3:python3; do
   command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
 done
 [ -f /etc/mpv/scripts/mpris.so ] || need+=(mpv-mpris)
@@ -75,10 +75,15 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home NO_AT_BRIDGE=1
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
+# A language already chosen, as on any start after the first: otherwise the first start's
+# language page stays open on one dock.
+mkdir -p "$XDG_CONFIG_HOME/VeloraMediaControl"
+echo "language=en" >"$XDG_CONFIG_HOME/VeloraMediaControl/config.ini"
 
-# Xvfb picks a free display number and writes it to the descriptor.
+# Xvfb picks a free display number and writes it to the descriptor; -noreset keeps the monitors
+# below when their xrandr client disconnects.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 5760x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 exec 3>&-
 for _ in $(seq 100); do
@@ -86,6 +91,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 export DISPLAY=:$(head -n1 "$work/display")
+# Three monitors of 1920x1080 (about 96 DPI) on the one screen.
+for i in 0 1 2; do
+  output=none
+  [ "$i" -eq 0 ] && output=screen
+  xrandr --setmonitor "M$i" "1920/508x1080/286+$((1920 * i))+0" "$output" >/dev/null
+done
 
 dbus-daemon --session --fork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-pid=4 4>"$work/dbus.pid"
 pids+=("$(cat "$work/dbus.pid")")

@@ -89,6 +89,24 @@ void BM_PresentSevenTilesIdleFaded(benchmark::State& state) {
     run(state, false, 0.0F);
 }
 
+// A dock shrinking as the pointer leaves: activity steps from 1 to 0 over sixty frames and starts
+// again, so every frame lays out and draws at a new size, as during the real animation.
+void BM_PresentAnimating(benchmark::State& state) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, false, 1.0F);
+    scene.dock.placement = Placement::Bottom;
+    platform::cairo::CairoCanvasFactory cairo;
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    int frame = 0;
+    for (auto _ : state) {
+        scene.dock.activity = 1.0F - static_cast<float>(frame % 60) / 59.0F;
+        ++frame;
+        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        benchmark::ClobberMemory();
+    }
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
+}
+
 void BM_PresentWithTileCard(benchmark::State& state) {
     run(state, false, 1.0F, DockPanel::tile_card("demo:2"));
 }
@@ -99,6 +117,7 @@ void BM_PresentWithSettingsPanel(benchmark::State& state) {
 BENCHMARK(BM_PresentSevenTiles)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesIdleFaded)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentAnimating)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -249,7 +249,12 @@ class CairoCanvas final : public Canvas {
         if (layout == nullptr) {
             return;
         }
-        pango_font_description_set_absolute_size(fonts_, style.size * PANGO_SCALE);
+        // Pango sorts every installed font anew for each text size it has not seen (milliseconds a
+        // size), and a shrinking dock draws a new size every frame: sizes are held to quarter device
+        // pixels, a step no eye sees in a moving text, which leaves a handful of sorts.
+        const double device_size =
+            std::max(0.25, std::round(static_cast<double>(style.size) * scale_ * 4.0) / 4.0);
+        pango_font_description_set_absolute_size(fonts_, device_size / scale_ * PANGO_SCALE);
         pango_font_description_set_weight(fonts_, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_layout_set_font_description(layout, fonts_);
         pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
