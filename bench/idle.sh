@@ -180,6 +180,17 @@ ratio() {
   awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'
 }
 
+# One unmeasured start of each first, in this fresh home: a first GTK start probes OpenGL through
+# the software renderer (tens of megabytes of LLVM) and caches the answer, which a user's
+# pavucontrol has long done.
+for warm in "$exe" pavucontrol; do
+  "$warm" >/dev/null 2>&1 &
+  warm_pid=$!
+  sleep 5
+  kill -TERM "$warm_pid" 2>/dev/null || true
+  wait "$warm_pid" 2>/dev/null || true
+done
+
 printf '%-6s %-5s %10s %12s %12s %10s %10s\n' run what cpu_s peak_rss_kb final_rss_kb vcsw_per_s steady_%
 for run in $(seq "$runs"); do
   start_player

@@ -56,12 +56,16 @@ std::optional<std::string> read_small_file(const std::string& path) {
 }
 
 // Ordering of candidates: large enough first, then nearest to the wanted size, then drawn pixels
-// over vectors at the same size (they were made for it).
+// over vectors at the same size (they were made for it). A vector counts as just farther from the
+// wanted size than a kSharpIconSize bitmap: such a bitmap is sharp at every size a tile is drawn,
+// and decoding it spares the vector renderer's time and the megabytes of its code it pulls in.
 using Rank = std::tuple<bool, int, bool>;
 
 Rank rank_of(const IconFile& f) {
-    int size = f.scalable ? kWantedIconSize : f.size;
-    return {size < kSmallIconSize, std::abs(size - kWantedIconSize), f.scalable};
+    if (f.scalable) {
+        return {false, kWantedIconSize - kSharpIconSize + 1, true};
+    }
+    return {f.size < kSmallIconSize, std::abs(f.size - kWantedIconSize), false};
 }
 
 constexpr std::string_view kExtensions[] = {".png", ".svg"};

@@ -1,7 +1,8 @@
 // Finding an icon file by name in the freedesktop icon themes: the current theme, the themes it
 // inherits (depth first), then "hicolor", each in every icon folder that has it, then the loose
 // icons of the icon and pixmap folders. Within a theme the file nearest to the size the dock
-// draws wins, and one of at least 48 pixels beats any smaller one.
+// draws wins, one of at least 48 pixels beats any smaller one, and a bitmap of at least 128 pixels
+// beats a vector.
 // Each theme's index and which of its folders exist are read once, on first use.
 // Leaves out: XPM files (no loader here), the icon-theme.cache files (plain file tests suffice at
 // one lookup per application), per-context filtering.
@@ -19,6 +20,9 @@ namespace velora::platform::x11 {
 inline constexpr int kWantedIconSize = 256;
 // Smaller files are taken only when nothing at least this large exists in any theme.
 inline constexpr int kSmallIconSize = 48;
+// Bitmaps this large are taken before a vector: a tile is drawn at most 44 units across, so this
+// stays sharp beyond scale 2.
+inline constexpr int kSharpIconSize = 128;
 
 // Vectors are drawn at the wanted size whatever folder they sit in, so a directory's Type and
 // size limits do not matter here: only the size bitmaps in it are drawn at.
