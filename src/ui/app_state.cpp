@@ -9,8 +9,7 @@ AppState::AppState(platform::Desktop& desktop_in, AppServices services_in)
     : desktop(desktop_in), services(std::move(services_in)) {}
 
 void adopt_settings(AppState& state, Settings settings) {
-    state.vertical = settings.vertical;
-    state.idle_opacity = std::clamp(settings.opacity, kMinOpacity, kMaxOpacity);
+    settings.opacity = std::clamp(settings.opacity, kMinOpacity, kMaxOpacity);
     state.saved_settings = settings;
     state.settings = std::move(settings);
 }

@@ -64,8 +64,6 @@ struct AppState {
     std::optional<MonitorLink> monitor_link;
     MediaSnapshot items;
     std::unordered_map<std::string, AudioOverride> audio_overrides;
-    bool vertical = false;
-    std::uint8_t idle_opacity = kDefaultOpacity;
     std::vector<Dock> docks;
     Settings settings;
     Settings saved_settings;
@@ -82,8 +80,8 @@ struct AppState {
     bool quitting = false;
 };
 
-// Takes the settings as loaded: `saved_settings` is the same record, `vertical` and `idle_opacity`
-// follow it (the opacity clamped to 30..100 once more).
+// Takes the settings as loaded, the opacity clamped to 30..100 once more; `saved_settings` is the
+// same record.
 void adopt_settings(AppState& state, Settings settings);
 
 // The UI thread's state, from the end of start-up until shutdown begins; null otherwise. The window

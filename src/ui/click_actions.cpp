@@ -73,7 +73,6 @@ void press_on_panel(AppState& state, Dock& dock, const DockLayout& layout, const
         case HotKind::Opacity:
             if (settings) {
                 const std::uint8_t opacity = opacity_from_slider(layout.settings.opacity_track, point.x);
-                state.idle_opacity = opacity;
                 state.settings.opacity = opacity;
                 dock.pointer_capture = PointerCapture::opacity_drag();
                 dock.dirty = true;
@@ -290,8 +289,7 @@ void continue_capture(AppState& state, std::size_t dock_index, const DockLayout&
             if (layout.settings.present) {
                 const std::uint8_t opacity =
                     opacity_from_slider(layout.settings.opacity_track, local.point.x);
-                if (opacity != state.idle_opacity) {
-                    state.idle_opacity = opacity;
+                if (opacity != state.settings.opacity) {
                     state.settings.opacity = opacity;
                     dock.dirty = true;
                 }
@@ -317,7 +315,7 @@ void continue_capture(AppState& state, std::size_t dock_index, const DockLayout&
             input.tiles = dock.tiles;
             input.scroll = dock.scroll;
             input.scale = dock.scale;
-            input.vertical_setting = state.vertical;
+            input.vertical_setting = state.settings.vertical;
             input.work_area = dock.display.work_area;
             input.cursor = frame.cursor;
             input.grab_x = dock.pointer_capture.grab_x;

@@ -61,7 +61,7 @@ void take_snapshots(AppState& state) {
 // The layout the dock is drawn with: placed, tooltip added, and the window rectangle and a free
 // dock's anchor taken from it.
 DockLayout lay_out(AppState& state, Dock& dock, platform::Instant now) {
-    DockLayout layout = place_dock(dock, dock.panel, state.vertical);
+    DockLayout layout = place_dock(dock, dock.panel, state.settings.vertical);
     layout_tooltip(dock, layout, state.settings.language, now);
     if (dock.placement == Placement::None) {
         dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
@@ -83,7 +83,7 @@ bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
     expire_toast(dock, now);
 
     {
-        const DockLayout placed = place_dock(dock, dock.panel, state.vertical);
+        const DockLayout placed = place_dock(dock, dock.panel, state.settings.vertical);
         advance_activity(dock, dock_is_active(dock, placed, frame.cursor.x, frame.cursor.y, now), dt, now);
     }
 
@@ -170,7 +170,7 @@ void frame_step(AppState& state) {
     bool capture_held = false;
 
     if (!state.docks_hidden) {
-        const bool vertical_before = state.vertical;
+        const bool vertical_before = state.settings.vertical;
         const std::optional<Language> language_before = state.settings.language;
         const PointerFrame frame{cursor, buttons, now};
         for (std::size_t i = 0; i < state.docks.size(); ++i) {
@@ -179,7 +179,7 @@ void frame_step(AppState& state) {
                 break;
             }
         }
-        if (state.vertical != vertical_before) {
+        if (state.settings.vertical != vertical_before) {
             mark_all_dirty(state);
         }
         if (state.settings.language != language_before) {

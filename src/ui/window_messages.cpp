@@ -30,8 +30,7 @@ Dock* find_dock(AppState& state, platform::DockWindowId window) {
 }
 
 void toggle_orientation(AppState& state) {
-    state.vertical = !state.vertical;
-    state.settings.vertical = state.vertical;
+    state.settings.vertical = !state.settings.vertical;
     const platform::Instant now = state.desktop.clock().now();
     for (Dock& dock : state.docks) {
         dock.activity = 1.0F;
@@ -102,7 +101,7 @@ void scroll_dock(AppState& state, platform::DockWindowId window, std::int32_t wh
     if (dock == nullptr) {
         return;
     }
-    DockLayout layout = place_dock(*dock, dock->panel, state.vertical);
+    DockLayout layout = place_dock(*dock, dock->panel, state.settings.vertical);
     layout_tooltip(*dock, layout, state.settings.language, state.desktop.clock().now());
     const LocalPoint local = local_point(*dock, layout, cursor);
     if (!layout.body.contains(local.point)) {

@@ -144,7 +144,7 @@ TEST_P(SideEdgeTest, ForcesTheVerticalSizeAndIsStoredForThatDisplay) {
     const SideCase& c = GetParam();
     add_tiles();
     settle();
-    ASSERT_FALSE(state.vertical);
+    ASSERT_FALSE(state.settings.vertical);
     grab_body(c.dock);
     move_to(c.cursor);
     ASSERT_EQ(dock(c.dock).placement, c.expected);
@@ -230,7 +230,7 @@ TEST_F(DragTest, BodyIsKeptInsideTheWorkArea) {
 
 TEST_F(DragTest, VerticalSettingKeepsTheVerticalBodyAtTopAndBottom) {
     add_tiles();
-    state.vertical = true;
+    state.settings.vertical = true;
     settle();
     grab_body(kPrimary);
     move_to({960, 5});
@@ -326,11 +326,10 @@ TEST_F(DragTest, OpacitySliderAcrossItsRangeWritesOnce) {
     desktop.buttons.left = true;
     step();
     ASSERT_EQ(dock(kPrimary).pointer_capture.kind, PointerCaptureKind::OpacityDrag);
-    std::vector<int> seen{state.idle_opacity};
+    std::vector<int> seen{state.settings.opacity};
     for (std::int32_t x = from + 1; x <= to; ++x) {
         move_to({x, y + (x % 2 == 0 ? 30 : -30)});  // off the track vertically: only x counts
-        seen.push_back(state.idle_opacity);
-        EXPECT_EQ(state.settings.opacity, state.idle_opacity);
+        seen.push_back(state.settings.opacity);
     }
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(seen.front(), 30);

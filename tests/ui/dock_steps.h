@@ -45,7 +45,7 @@ class DockSteps : public UiFixture {
 
     // The layout as drawn, tooltip included: window coordinates of the window as it is.
     DockLayout placed(std::size_t i = kPrimary) {
-        DockLayout layout = place_dock(dock(i), dock(i).panel, state.vertical);
+        DockLayout layout = place_dock(dock(i), dock(i).panel, state.settings.vertical);
         layout_tooltip(dock(i), layout, state.settings.language, desktop.fake_clock.now());
         return layout;
     }

@@ -95,9 +95,8 @@ TEST_F(WindowMessagesTest, SetCursorAppliesTheDockShapeOnlyForDocks) {
     EXPECT_TRUE(window_proc(&state, 0xdead, WindowMessage{MessageKind::SetCursor}).pass_on);
 }
 
-TEST_F(WindowMessagesTest, ToggleOrientationFlipsTheLiveAndStoredValueTogether) {
+TEST_F(WindowMessagesTest, ToggleOrientationFlipsTheSettingAndWakesEveryDock) {
     send(command(kCommandToggleOrientation));
-    EXPECT_TRUE(state.vertical);
     EXPECT_TRUE(state.settings.vertical);
     for (const Dock& dock : state.docks) {
         EXPECT_FLOAT_EQ(dock.activity, 1.0F);

@@ -76,7 +76,7 @@ Dock& Harness::dock() {
 
 DockLayout Harness::layout() {
     Dock& d = dock();
-    DockLayout l = place_dock(d, d.panel, state_.vertical);
+    DockLayout l = place_dock(d, d.panel, state_.settings.vertical);
     layout_tooltip(d, l, state_.settings.language, desktop_.fake_clock.now());
     return l;
 }
