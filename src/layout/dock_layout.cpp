@@ -270,4 +270,15 @@ WindowRect dock_window_rect(const DockLayout& layout, float scale) {
     return w;
 }
 
+DockLayout lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
+                        platform::Instant now) {
+    DockLayout layout = place_dock(dock, dock.panel, vertical_setting);
+    layout_tooltip(dock, layout, language, now);
+    if (dock.placement == Placement::None) {
+        dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
+    }
+    dock.window_rect = dock_window_rect(layout, dock.scale);
+    return layout;
+}
+
 }  // namespace velora

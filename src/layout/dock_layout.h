@@ -226,6 +226,11 @@ void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language
 // Where the window goes so that the body lands where place_dock put it, and its pixel size.
 WindowRect dock_window_rect(const DockLayout& layout, float scale);
 
+// The layout the dock is drawn with (placed, tooltip added); the window rectangle and a free dock's
+// anchor are taken from it.
+DockLayout lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
+                        platform::Instant now);
+
 // Estimated widths of a tooltip's first and second line, layout units.
 float tooltip_title_width(std::string_view utf8);
 float tooltip_detail_width(std::string_view utf8);

@@ -2,21 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "layout/pixels.h"
 #include "render/panels.h"
 
 namespace velora {
 
 std::int32_t bitmap_extent(float units, float scale) {
-    const double v = std::ceil(static_cast<double>(units) * static_cast<double>(scale));
-    if (!(v >= 1.0)) {
-        return 1;  // also NaN
-    }
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(v);
+    return pixels::ceil_size_px(units, scale);
 }
 
 float dock_alpha_factor(std::uint8_t idle_opacity, float activity) {
@@ -97,18 +90,10 @@ void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop&
     static const Settings kDefaults{};
     const Settings& settings = present.settings != nullptr ? *present.settings : kDefaults;
 
-    DockLayout layout = place_dock(dock, dock.panel, settings.vertical);
-    layout_tooltip(dock, layout, settings.language, now);
-
-    const std::int32_t width = bitmap_extent(layout.window_size.width, dock.scale);
-    const std::int32_t height = bitmap_extent(layout.window_size.height, dock.scale);
-    if (dock.placement == Placement::None) {
-        dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
-    }
-    const WindowRect rect = dock_window_rect(layout, dock.scale);
-    if (rect != dock.window_rect) {
-        dock.window_rect = rect;
-    }
+    DockLayout layout = lay_out_dock(dock, settings.vertical, settings.language, now);
+    const WindowRect rect = dock.window_rect;
+    const std::int32_t width = rect.width;
+    const std::int32_t height = rect.height;
 
     const std::uint64_t pixel_count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (pixel_count <= kMaxPresentPixels) {

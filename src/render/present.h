@@ -29,7 +29,8 @@ struct PresentSettings {
 // Bitmaps beyond this many pixels are not allocated; the frame is skipped like a failed one.
 inline constexpr std::uint64_t kMaxPresentPixels = std::uint64_t{1} << 26;
 
-// max(1, ceil(units * scale)) saturated to the i32 range.
+// max(1, ceil(units * scale)) saturated to the i32 range: the pixel size of a window or bitmap, the
+// same as the window rectangle's.
 std::int32_t bitmap_extent(float units, float scale);
 
 // S + (1 - S) * clamp(activity, 0, 1) with S = clamp(opacity, 30, 100) / 100.

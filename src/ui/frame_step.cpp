@@ -58,17 +58,11 @@ void take_snapshots(AppState& state) {
     }
 }
 
-// The layout the dock is drawn with: placed, tooltip added, and the window rectangle and a free
-// dock's anchor taken from it.
+// The dock's layout as drawn; a dock whose window moves or changes size is redrawn.
 DockLayout lay_out(AppState& state, Dock& dock, platform::Instant now) {
-    DockLayout layout = place_dock(dock, dock.panel, state.settings.vertical);
-    layout_tooltip(dock, layout, state.settings.language, now);
-    if (dock.placement == Placement::None) {
-        dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
-    }
-    const WindowRect rect = dock_window_rect(layout, dock.scale);
-    if (rect != dock.window_rect) {
-        dock.window_rect = rect;
+    const WindowRect before = dock.window_rect;
+    DockLayout layout = lay_out_dock(dock, state.settings.vertical, state.settings.language, now);
+    if (dock.window_rect != before) {
         dock.dirty = true;
     }
     return layout;
