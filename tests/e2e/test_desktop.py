@@ -216,6 +216,24 @@ class Tray(EndToEndCase):
                 ids.setdefault(m.group(1), current)
         return ids
 
+    def registered_item(self, watcher, app):
+        """The bus name of the program's item, from the fake watcher's report of the registration."""
+        line = watcher.popen.stdout.readline().decode().strip()
+        m = re.match(r"registered (org\.kde\.StatusNotifierItem-(\d+)-\d+) ", line + " ")
+        self.assertIsNotNone(m, line)
+        self.assertEqual(int(m.group(2)), app.pid)
+        return m.group(1)
+
+    def start_with_watcher(self):
+        s = self.session
+        s.start_x()
+        s.start_bus()
+        s.start_pulse()
+        watcher = s.start_helper("fake_sni_watcher")
+        s.write_settings("language=en\n")
+        app = s.start_app()
+        return app, self.registered_item(watcher, app)
+
     def dock_visible(self):
         return self.tile_states(self.session.shot("tray"), geo.bottom_dock(3, 0.0)) == DEMO_STATES
 
@@ -232,11 +250,7 @@ class Tray(EndToEndCase):
         watcher = s.start_helper("fake_sni_watcher")
         s.write_settings("language=en\n")
         app = s.start_app()
-        line = watcher.popen.stdout.readline().decode().strip()
-        m = re.match(r"registered (org\.kde\.StatusNotifierItem-(\d+)-\d+) ", line + " ")
-        self.assertIsNotNone(m, line)
-        self.assertEqual(int(m.group(2)), app.pid)
-        service = m.group(1)
+        service = self.registered_item(watcher, app)
         wait_for(self.dock_visible, 10, "the dock")
 
         tooltip = self.bus_call(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
@@ -268,6 +282,40 @@ class Tray(EndToEndCase):
         wait_for(lambda: not app.alive(), 5, "the program to end after Exit")
         self.assertEqual(app.popen.returncode, 0)
         self.assertEqual(s.read_settings(), DEFAULT_FILE + "language=en\n")
+
+    @also_with_window_manager
+    def test_the_dock_stays_above_other_windows_and_on_every_desktop_after_hiding_and_showing(self):
+        s = self.session
+        _, service = self.start_with_watcher()
+        wait_for(self.dock_visible, 10, "the dock")
+        ids = self.menu_ids(service)
+        # A normal window across the dock's place, a single colour, brought to the front below.
+        colour = "#c020c0"
+        s.spawn("xlogo", ["xlogo", "-geometry", "600x200+340+640", "-bg", colour, "-fg", colour])
+        beside_dock = (380, 700)  # the other window's, left of the dock
+        wait_for(lambda: self.session.shot("cover").px(*beside_dock) == (0xC0, 0x20, 0xC0), 10, "the other window")
+        no_tiles = [None, None, None]
+
+        for when in ("at start", "after hiding and showing"):
+            with self.subTest(when=when):
+                if when != "at start":
+                    self.bus_call(service, "/MenuBar", "com.canonical.dbusmenu.Event", f"int32:{ids['Hide dock']}",
+                                  "string:clicked", "variant:int32:0", "uint32:0")
+                    self.wait_for_tiles(geo.bottom_dock(3, 0.0), no_tiles, 5, "the docks to hide")
+                    self.bus_call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:0",
+                                  "int32:0")
+                s.run(["xdotool", "search", "--class", "xlogo",
+                       "windowactivate" if s.window_manager else "windowraise"])
+                self.wait_for_tiles(geo.bottom_dock(3, 0.0), DEMO_STATES, 5, "the dock over the raised window")
+                if not s.window_manager:
+                    continue  # desktops and the window manager's own state need one
+                dock_window = s.run(["xdotool", "search", "--class", "velora-media-control"]).stdout.split()[0]
+                self.assertIn("_NET_WM_STATE_ABOVE", s.root_property("_NET_WM_STATE", dock_window))
+                s.run(["xdotool", "set_desktop", "1"])
+                wait_for(lambda: self.session.shot("desktop1").px(*beside_dock) == (0, 0, 0), 5,
+                         "the other window to go with its desktop")
+                self.wait_for_tiles(geo.bottom_dock(3, 0.0), DEMO_STATES, 5, "the dock on the second desktop")
+                s.run(["xdotool", "set_desktop", "0"])
 
     def test_without_any_tray_the_program_still_runs(self):
         self.start(bus=False)

@@ -64,6 +64,13 @@ void DockWindow::set_hints() {
     Atom type = x_.atom("_NET_WM_WINDOW_TYPE_DOCK");
     XChangeProperty(d, window_, x_.atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
+}
+
+void DockWindow::set_initial_state() {
+    // Read by the window manager when the window is mapped. Window managers remove both properties
+    // when a window is withdrawn (openbox does), so they are set again before every map: a dock
+    // shown again after hiding would otherwise be a plain window on one desktop only.
+    Display* d = x_.display();
     Atom states[] = {x_.atom("_NET_WM_STATE_ABOVE"), x_.atom("_NET_WM_STATE_STICKY"),
                      x_.atom("_NET_WM_STATE_SKIP_TASKBAR"), x_.atom("_NET_WM_STATE_SKIP_PAGER")};
     XChangeProperty(d, window_, x_.atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
@@ -92,6 +99,7 @@ DockWindow::~DockWindow() {
 
 void DockWindow::show() {
     if (window_ != 0 && !mapped_) {
+        set_initial_state();
         XMapRaised(x_.display(), window_);
         mapped_ = true;
         XFlush(x_.display());

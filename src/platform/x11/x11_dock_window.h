@@ -38,6 +38,7 @@ class DockWindow {
     bool ensure_image(int width, int height);
     void release_image();
     void set_hints();
+    void set_initial_state();
 
     XConnection& x_;
     ::Window window_ = 0;
