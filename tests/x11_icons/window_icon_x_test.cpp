@@ -165,6 +165,33 @@ TEST_F(XWindowIcons, FindsTheWindowOfTheProcessAndOfTheClass) {
     EXPECT_FALSE(icons.icon_for_app_id("Unknown").has_value());
 }
 
+// The icon lookup and the window survey only make requests on their connections: the root's
+// property changes of a whole session must not pile up unread in them.
+TEST_F(XWindowIcons, OnlyAWatchingConnectionGathersTheRootsEvents) {
+    constexpr int kChanges = 50;
+    struct Case {
+        RootEvents events;
+        bool gathers;
+    };
+    for (const Case c : {Case{RootEvents::Watch, true}, Case{RootEvents::Ignore, false}}) {
+        SCOPED_TRACE(c.gathers ? "watching" : "ignoring");
+        auto other = XConnection::open(server->name().c_str(), c.events);
+        ASSERT_NE(other, nullptr);
+        for (int i = 0; i < kChanges; ++i) {
+            set_cardinals(*x, x->root(), "_VELORA_TEST_COUNTER", XA_CARDINAL, {i});
+            XSync(x->display(), False);
+            other->sync_and_take_error();  // a request with a reply reads whatever has arrived
+        }
+        const int queued = XEventsQueued(other->display(), QueuedAfterReading);
+        if (c.gathers) {
+            EXPECT_GE(queued, kChanges);
+        } else {
+            EXPECT_EQ(queued, 0);
+        }
+    }
+    XDeleteProperty(x->display(), x->root(), x->atom("_VELORA_TEST_COUNTER"));
+}
+
 TEST_F(XWindowIcons, NoClientListMeansNoWindowIcons) {
     ::Window w = window();
     set_cardinals(*x, w, "_NET_WM_PID", XA_CARDINAL, {static_cast<long>(getpid())});

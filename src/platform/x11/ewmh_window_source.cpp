@@ -122,7 +122,7 @@ std::unordered_map<std::string, std::string> load_desktop_entry_names() {
 }
 
 std::unique_ptr<EwmhWindowSource> EwmhWindowSource::open() {
-    auto x = XConnection::open();
+    auto x = XConnection::open(RootEvents::Ignore);
     if (!x) {
         return nullptr;
     }

@@ -22,17 +22,17 @@ int record_error(Display* /*display*/, XErrorEvent* event) noexcept {
 
 }  // namespace
 
-std::unique_ptr<XConnection> XConnection::open(const char* display_name) {
+std::unique_ptr<XConnection> XConnection::open(const char* display_name, RootEvents root_events) {
     XInitThreads();
     UniqueDisplay display(XOpenDisplay(display_name));
     if (!display) {
         return nullptr;
     }
     XSetErrorHandler(record_error);
-    return std::unique_ptr<XConnection>(new XConnection(std::move(display)));
+    return std::unique_ptr<XConnection>(new XConnection(std::move(display), root_events));
 }
 
-XConnection::XConnection(UniqueDisplay display) : display_(std::move(display)) {
+XConnection::XConnection(UniqueDisplay display, RootEvents root_events) : display_(std::move(display)) {
     Display* d = display_.get();
     screen_ = DefaultScreen(d);
     root_ = RootWindow(d, screen_);
@@ -42,12 +42,14 @@ XConnection::XConnection(UniqueDisplay display) : display_(std::move(display)) {
     has_shm_ = XShmQueryVersion(d, &major, &minor, &pixmaps) == True;
     int error_base = 0;
     has_randr_ = XRRQueryExtension(d, &randr_event_base_, &error_base) == True;
-    if (has_randr_) {
-        XRRSelectInput(d, root_,
-                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    if (root_events == RootEvents::Watch) {
+        if (has_randr_) {
+            XRRSelectInput(d, root_,
+                           RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+        }
+        // Work-area and DPI changes arrive as root property changes.
+        XSelectInput(d, root_, PropertyChangeMask | StructureNotifyMask);
     }
-    // Work-area and DPI changes arrive as root property changes.
-    XSelectInput(d, root_, PropertyChangeMask | StructureNotifyMask);
     find_argb_visual();
 }
 

@@ -21,10 +21,18 @@ struct DisplayCloser {
 };
 using UniqueDisplay = std::unique_ptr<Display, DisplayCloser>;
 
+// Whether a connection asks for the root window's events (work area, DPI and screen changes).
+// Only a connection whose events are read may: Xlib keeps every event that arrives until it is
+// read, so a connection that only makes requests (the window survey, window icons) would gather
+// each root property change of the session for as long as the program runs.
+enum class RootEvents { Watch, Ignore };
+
 class XConnection {
   public:
     // None when no X display can be opened.
-    static std::unique_ptr<XConnection> open(const char* display_name = nullptr);
+    static std::unique_ptr<XConnection> open(const char* display_name = nullptr,
+                                             RootEvents root_events = RootEvents::Watch);
+    static std::unique_ptr<XConnection> open(RootEvents root_events) { return open(nullptr, root_events); }
     ~XConnection();
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
@@ -60,7 +68,7 @@ class XConnection {
     int sync_and_take_error();
 
   private:
-    explicit XConnection(UniqueDisplay display);
+    XConnection(UniqueDisplay display, RootEvents root_events);
     void find_argb_visual();
 
     UniqueDisplay display_;

@@ -104,7 +104,7 @@ std::unique_ptr<XdgIconSource> XdgIconSource::for_this_desktop() {
         const char* value = std::getenv(name);
         return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
     });
-    std::unique_ptr<XConnection> x = XConnection::open();
+    std::unique_ptr<XConnection> x = XConnection::open(RootEvents::Ignore);
     std::string theme = choose_icon_theme(x ? xsettings_icon_theme(*x) : std::nullopt, locations.config_home);
     std::unique_ptr<IconSource> windows;
     if (x) {
