@@ -1,10 +1,12 @@
 #include "platform/x11/ewmh_window_source.h"
 
 #include <X11/Xatom.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,9 @@
 
 namespace velora::platform::x11 {
 namespace {
+
+// How long an activation waits for the window manager to make the window active.
+constexpr std::chrono::milliseconds kActivationAnswer{300};
 
 ::Window xw(WindowHandle w) {
     return static_cast<::Window>(w);
@@ -413,12 +418,65 @@ void EwmhWindowSource::bring_to_top(WindowHandle w) {
     x_->sync_and_take_error();
 }
 
+bool EwmhWindowSource::window_manager_running() {
+    // The manager's check window names itself in the same property; a stale id from a manager that
+    // went away does not.
+    auto check = cardinals(x_->root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty() || check[0] == 0) {
+        return false;
+    }
+    auto self = cardinals(static_cast<::Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    x_->sync_and_take_error();
+    return !self.empty() && self[0] == check[0];
+}
+
+bool EwmhWindowSource::wait_until_active(::Window w) {
+    Display* d = x_->display();
+    const auto deadline = std::chrono::steady_clock::now() + kActivationAnswer;
+    while (true) {
+        // Events first, then the property: a change after the read stays queued and ends the poll.
+        while (XPending(d) > 0) {
+            XEvent e{};
+            XNextEvent(d, &e);
+        }
+        auto active = cardinals(x_->root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        if (!active.empty() && static_cast<::Window>(active[0]) == w) {
+            return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        if (XPending(d) == 0) {
+            pollfd fd{ConnectionNumber(d), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(left.count()));
+        }
+    }
+}
+
 bool EwmhWindowSource::set_foreground(WindowHandle w) {
     std::lock_guard lock(mutex_);
+    Display* d = x_->display();
+    const bool managed = window_manager_running();
+    if (managed) {
+        XSelectInput(d, x_->root(), PropertyChangeMask);
+    }
     // Source 2: the request comes from a pager-like tool acting for the user, which window managers
     // honour without focus-stealing prevention.
     send_active_window(xw(w), 2);
-    return x_->sync_and_take_error() == 0;
+    bool sent = x_->sync_and_take_error() == 0;
+    if (!managed) {
+        return sent;
+    }
+    // The manager answers in its own time. The caller looks at the active window right after this
+    // and forces the focus when the request seems refused; asked too early, it would force the focus
+    // behind the manager's back on every activation (onto a window that may still be covered or
+    // minimised). So wait, briefly, for the answer.
+    bool active = sent && wait_until_active(xw(w));
+    XSelectInput(d, x_->root(), NoEventMask);
+    XSync(d, True);  // drop the root's events that came meanwhile: nothing else reads this connection
+    return active;
 }
 
 void EwmhWindowSource::switch_to(WindowHandle w) {

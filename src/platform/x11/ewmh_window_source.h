@@ -51,6 +51,8 @@ class EwmhWindowSource final : public WindowSource {
     bool has_state(::Window w, const char* state);
     unsigned long server_time();
     void send_active_window(::Window w, long source);
+    bool window_manager_running();
+    bool wait_until_active(::Window w);
     std::string title_locked(::Window w);
 
     std::mutex mutex_;
