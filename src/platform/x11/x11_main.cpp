@@ -60,8 +60,8 @@ std::vector<velora::platform::x11::TrayPixmap> tray_pixmaps(CairoCanvasFactory& 
 }
 
 velora::platform::x11::MenuPicture paint_menu(CairoCanvasFactory& canvases,
-                                              std::span<const velora::platform::MenuEntry> entries, int highlighted,
-                                              float scale) {
+                                              std::span<const velora::platform::MenuEntry> entries,
+                                              int highlighted, float scale) {
     velora::PopupMenuLayout layout = velora::layout_popup_menu(entries);
     velora::platform::x11::MenuPicture picture;
     picture.width = velora::bitmap_extent(layout.width, scale);
@@ -73,7 +73,8 @@ velora::platform::x11::MenuPicture paint_menu(CairoCanvasFactory& canvases,
     }
     picture.pixels = std::move(bmp.pixels);
     for (const auto& row : layout.rows) {
-        picture.row_spans.emplace_back(static_cast<int>(row.y * scale), static_cast<int>((row.y + row.height) * scale));
+        picture.row_spans.emplace_back(static_cast<int>(row.y * scale),
+                                       static_cast<int>((row.y + row.height) * scale));
     }
     return picture;
 }
@@ -95,8 +96,10 @@ int main(int argc, char** argv) {
 
     CairoCanvasFactory canvases;
     desktop.set_tray_icons(tray_pixmaps(canvases));
-    desktop.set_menu_painter([&canvases](std::span<const platform::MenuEntry> entries, int highlighted,
-                                         float scale) { return paint_menu(canvases, entries, highlighted, scale); });
+    desktop.set_menu_painter(
+        [&canvases](std::span<const platform::MenuEntry> entries, int highlighted, float scale) {
+            return paint_menu(canvases, entries, highlighted, scale);
+        });
 
     platform::posix::PosixSystem system;
     XdgAutostartStore autostart(system);
