@@ -88,10 +88,9 @@ bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
         dock.switched_until.reset();
         dock.dirty = true;
     }
-    const std::uint64_t max_scroll =
-        dock.tiles.size() > kMaxVisibleTiles ? dock.tiles.size() - kMaxVisibleTiles : 0;
-    if (dock.scroll > max_scroll) {
-        dock.scroll = max_scroll;
+    if (const std::uint64_t first = first_visible_tile(dock.tiles.size(), dock.scroll);
+        first != dock.scroll) {
+        dock.scroll = first;
         dock.dirty = true;
     }
 

@@ -107,11 +107,9 @@ void scroll_dock(AppState& state, platform::DockWindowId window, std::int32_t wh
     if (!layout.body.contains(local.point)) {
         return;
     }
-    const std::uint64_t count = dock->tiles.size();
-    const std::uint64_t max_scroll = count > kMaxVisibleTiles ? count - kMaxVisibleTiles : 0;
     std::uint64_t scroll = dock->scroll;
     if (wheel_delta < 0) {
-        scroll = std::min(scroll + 1, max_scroll);
+        scroll = first_visible_tile(dock->tiles.size(), scroll + 1);
     } else if (scroll > 0) {
         --scroll;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "dock_steps.h"
@@ -148,6 +149,32 @@ TEST_F(FrameStepTest, HiddenDocksAreNotSteppedButSettingsAreStillSaved) {
     EXPECT_EQ(saved.size(), 1U);
     EXPECT_TRUE(state.docks[0].dirty);
 }
+
+struct ScrollCase {
+    int tiles_left;
+    std::uint64_t scroll_after;
+};
+
+class ScrollClampTest : public FrameStepTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(ScrollClampTest, FewerTilesPullTheScrollBackToTheLastFullWindow) {
+    for (int i = 0; i < 10; ++i) {
+        state.items.push_back(item("exe:app" + std::to_string(10 + i)));
+    }
+    settle_until_quiet();
+    dock().scroll = 3;
+    settle_until_quiet();
+    ASSERT_EQ(dock().scroll, 3U);
+    state.items.resize(static_cast<std::size_t>(GetParam().tiles_left));
+    clear_records();
+    step();
+    EXPECT_EQ(dock().scroll, GetParam().scroll_after);
+    EXPECT_EQ(presented.empty(), GetParam().tiles_left == 10);  // a dock whose tiles changed is redrawn
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ScrollClampTest,
+                         ::testing::Values(ScrollCase{10, 3}, ScrollCase{9, 2}, ScrollCase{8, 1},
+                                           ScrollCase{7, 0}, ScrollCase{2, 0}, ScrollCase{0, 0}));
 
 struct TrayClickCase {
     const char* name;
