@@ -144,6 +144,34 @@ class DockDrag(EndToEndCase):
         self.wait_for_tiles(geo.left_dock(3, 0.0, 100), DEMO_STATES, 10, "the vertical dock from the file")
 
 
+class WorkArea(EndToEndCase):
+    # A panel's reservation at the bottom edge, as _NET_WM_STRUT_PARTIAL gives it (left, right, top,
+    # bottom, then the start and end of each along its edge).
+    PANEL = "0,0,0,40,0,0,0,0,0,0,0,1279"
+
+    @also_with_window_manager
+    def test_the_dock_sits_above_a_panel_reserving_the_bottom_edge(self):
+        s = self.session
+        self.start()
+        self.wait_for_tiles(geo.bottom_dock(3, 0.0), DEMO_STATES, 10, "the dock at the bottom edge")
+        s.spawn("panel", ["xlogo", "-geometry", "1280x40+0+760"])
+        panel = wait_for(lambda: s.run(["xdotool", "search", "--onlyvisible", "--class", "xlogo"],
+                                       check=False).stdout.split(), 10, "the panel window")[0]
+        # Only a window manager turns reservations into the work area; on a bare server the dock
+        # keeps the screen's edge.
+        bottom = 760 if s.window_manager else 800
+        cases = [
+            ("reserved", ["-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL", self.PANEL], bottom),
+            ("released", ["-remove", "_NET_WM_STRUT_PARTIAL"], 800),
+        ]
+        for name, xprop, edge in cases:
+            with self.subTest(case=name):
+                s.run(["xprop", "-id", panel, *xprop])
+                # The panel window itself may cover the old place: find the dock by its tiles.
+                self.wait_for_tiles(geo.bottom_dock(3, 0.0, work=(0, 0, 1280, edge)), DEMO_STATES, 5,
+                                    f"the dock with its bottom at y {edge}")
+
+
 class Texts(EndToEndCase):
     CASES = [
         # language, first-start text width range in pixels (CJK glyphs are about one em each)
