@@ -253,7 +253,9 @@ void X11Desktop::translate(const XEvent& event) {
         }
         case PropertyNotify:
             if (event.xproperty.window == x_->root()) {
-                if (event.xproperty.atom == x_->atom("_NET_WORKAREA")) {
+                if (event.xproperty.atom == x_->atom("_NET_CLIENT_LIST_STACKING")) {
+                    stacking_dirty_ = true;
+                } else if (event.xproperty.atom == x_->atom("_NET_WORKAREA")) {
                     dispatch(any_dock(), WindowMessage{.kind = MessageKind::SettingChange});
                 } else if (event.xproperty.atom == XA_RESOURCE_MANAGER) {
                     dispatch(any_dock(), WindowMessage{.kind = MessageKind::DpiChanged});
@@ -380,6 +382,9 @@ void X11Desktop::destroy_dock_window(DockWindowId window) {
         // The tray belongs to the program, not to one window; the core removes and re-adds it.
         tray_owner_ = kNoDockWindow;
     }
+    if (auto it = docks_.find(window); it != docks_.end()) {
+        stacking_.forget(it->second->id());
+    }
     docks_.erase(window);
 }
 
@@ -399,7 +404,33 @@ void X11Desktop::raise_topmost(DockWindowId window) {
     if (in_menu_) {
         return;  // the open menu stays above the docks
     }
-    if (auto it = docks_.find(window); it != docks_.end()) {
+    auto it = docks_.find(window);
+    if (it == docks_.end()) {
+        return;
+    }
+    if (stacking_dirty_) {
+        stacking_dirty_ = false;
+        XConnection::Property list;
+        stacking_known_ =
+            x_->get_property(x_->root(), x_->atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, list) &&
+            list.format == 32;
+        stacking_list_.clear();
+        if (stacking_known_) {
+            const long* v = reinterpret_cast<const long*>(list.bytes.data());
+            for (unsigned long i = 0; i < list.count; ++i) {
+                stacking_list_.push_back(static_cast<std::uint64_t>(static_cast<unsigned long>(v[i])));
+            }
+        }
+    }
+    if (!stacking_known_) {
+        it->second->raise();  // no window manager's list: a raise is all there is
+        return;
+    }
+    std::vector<std::uint64_t> ours;
+    for (const auto& [id, dock] : docks_) {
+        ours.push_back(dock->id());
+    }
+    if (stacking_.should_raise(stacking_list_, ours, it->second->id())) {
         it->second->raise();
     }
 }

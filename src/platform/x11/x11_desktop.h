@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/desktop.h"
+#include "platform/x11/dock_stacking.h"
 #include "platform/x11/sni_tray.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dock_window.h"
@@ -112,6 +113,11 @@ class X11Desktop final : public Desktop, public EventSource {
     std::vector<MenuEntry> tray_menu_;
     MenuPainter menu_painter_;
     bool in_menu_ = false;
+    // The window manager's stacking list, read again only after it changed.
+    DockStacking stacking_;
+    std::vector<std::uint64_t> stacking_list_;
+    bool stacking_known_ = false;
+    bool stacking_dirty_ = true;
     bool capturing_menu_ = false;
     bool latched_left_ = false;
     bool latched_right_ = false;
