@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/clamp_low.h"
 #include "layout/panel_blocks.h"
 #include "layout/pixels.h"
 
 namespace velora {
 namespace {
-
-// lo when the range is empty.
-float clamp_low(float v, float lo, float hi) {
-    if (hi < lo) {
-        return lo;
-    }
-    return std::min(std::max(v, lo), hi);
-}
 
 PageKind page_kind_of(DockPanelKind kind) {
     switch (kind) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 
+#include "layout/clamp_low.h"
 #include "layout/dock_layout.h"
 #include "layout/tile_texts.h"
 #include "text/utf.h"
@@ -29,13 +30,6 @@ float estimate_width(std::string_view utf8, const CharWidths& w) {
         }
     }
     return total;
-}
-
-float clamp_low(float v, float lo, float hi) {
-    if (hi < lo) {
-        return lo;
-    }
-    return std::min(std::max(v, lo), hi);
 }
 
 // The dock body and the work area in screen units (device pixels / scale).
