@@ -165,8 +165,8 @@ PointF place_toast(const Dock& dock, const ScreenFrame& f, SizeF card) {
     }
     const float l = static_cast<float>(wa.left);
     const float t = static_cast<float>(wa.top);
-    const float px = clamp_low(x * s, l, std::max(static_cast<float>(wa.right) - card.width * s, l));
-    const float py = clamp_low(y * s, t, std::max(static_cast<float>(wa.bottom) - card.height * s, t));
+    const float px = clamp_low(x * s, l, static_cast<float>(wa.right) - card.width * s);
+    const float py = clamp_low(y * s, t, static_cast<float>(wa.bottom) - card.height * s);
     return {px / s, py / s};
 }
 
@@ -222,16 +222,14 @@ TooltipPlace place_tile_tooltip(const ScreenFrame& f, bool vertical, SizeF card,
     const float outer_h = card.height + 16.0F;
     if (side == Side::Above || side == Side::Below) {
         place.card.y = side == Side::Above ? f.body_top - 10.0F - card.height : f.body_bottom + 10.0F;
-        const float outer_x =
-            std::max(std::min(slot_centre.x - outer_w / 2.0F, f.work_right - outer_w), f.work_left);
+        const float outer_x = clamp_low(slot_centre.x - outer_w / 2.0F, f.work_left, f.work_right - outer_w);
         place.card.x = outer_x + 8.0F;
         const float tip_x = clamp_low(slot_centre.x, place.card.x + 20.5F, place.card.x + card.width - 20.5F);
         const float tip_y = side == Side::Above ? place.card.y + card.height + 7.0F : place.card.y - 7.0F;
         place.arrow = {{tip_x, tip_y}, side};
     } else {
         place.card.x = side == Side::Left ? f.body_left - 10.0F - card.width : f.body_right + 10.0F;
-        const float outer_y =
-            std::max(std::min(slot_centre.y - outer_h / 2.0F, f.work_bottom - outer_h), f.work_top);
+        const float outer_y = clamp_low(slot_centre.y - outer_h / 2.0F, f.work_top, f.work_bottom - outer_h);
         place.card.y = outer_y + 8.0F;
         const float tip_y =
             clamp_low(slot_centre.y, place.card.y + 20.5F, place.card.y + card.height - 20.5F);
