@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "text/case.h"
+#include "text/utf.h"
 
 namespace velora {
 namespace {
@@ -32,10 +33,6 @@ struct Scratch {
 Scratch& scratch() {
     thread_local Scratch s;
     return s;
-}
-
-bool is_ascii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Maps a float onto an integer whose signed order is the IEEE 754 total order.

@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::string_view kExeSuffix = ".exe";
 
-constexpr bool is_ascii(char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-}
-
 // to_lower(text) == lowered, without building to_lower(text) while the text is ASCII. An ASCII byte
 // lower-cases to one byte whatever surrounds it, so the texts align at their ends; paths that
 // differ mostly differ in the file name, so the walk starts there.

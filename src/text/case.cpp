@@ -1,7 +1,5 @@
 #include "text/case.h"
 
-#include <algorithm>
-
 #include "text/unicode_tables.h"
 #include "text/utf.h"
 
@@ -38,7 +36,7 @@ bool cased_letter_follows(std::string_view s, std::size_t pos) {
 std::string to_lower(std::string_view utf8) {
     // Paths, ids and most titles are plain ASCII, and the monitor lower-cases them for every
     // window of every poll: without a non-ASCII byte no context rule can apply.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (is_ascii(utf8)) {
         return ascii_lower(utf8);
     }
     std::string out;

@@ -146,6 +146,15 @@ TEST(Utf16, LoneSurrogatesBecomeReplacementChars) {
     }
 }
 
+TEST(Ascii, OnlyBytesBelow0x80) {
+    static_assert(is_ascii('\x7F') && !is_ascii('\x80') && !is_ascii('\xFF'));
+    EXPECT_TRUE(is_ascii(std::string_view()));
+    EXPECT_TRUE(is_ascii("C:\\Apps\\player.exe"));
+    EXPECT_TRUE(is_ascii(std::string_view("a\0b", 3)));
+    EXPECT_FALSE(is_ascii("caf\xC3\xA9"));
+    EXPECT_FALSE(is_ascii("\x80"));
+}
+
 TEST(Utf8, AppendReplacesValuesThatAreNotScalars) {
     const std::pair<char32_t, std::string> cases[] = {
         {U'\u007F', "\x7F"},
