@@ -152,6 +152,7 @@ class DesktopSession:
         self.processes = []
         self.display = None
         self.pulse = None
+        self.bus = None
         self.app = None
         self.shots = 0
         self.env = {
@@ -286,9 +287,11 @@ class DesktopSession:
 
     def start_bus(self):
         socket = os.path.join(self.sockets, "bus")
+        if os.path.exists(socket):
+            os.unlink(socket)  # a killed daemon's socket: the new one listens at the same address
         with open(self.path("bus.conf"), "w") as f:
             f.write(BUS_CONFIG.format(path=socket))
-        self.spawn("dbus", ["dbus-daemon", "--nofork", "--nopidfile", f"--config-file={self.path('bus.conf')}"])
+        self.bus = self.spawn("dbus", ["dbus-daemon", "--nofork", "--nopidfile", f"--config-file={self.path('bus.conf')}"])
         self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={socket}"
         wait_for(lambda: os.path.exists(socket), 5, "the session bus socket")
 
@@ -329,15 +332,16 @@ class DesktopSession:
 
     # ---- players
 
-    def start_mpv(self, title, seconds=4, window=None):
+    def start_mpv(self, title, seconds=4, window=None, audio_output="pulse"):
         """mpv playing a looped tone; `window` (an X geometry such as "320x200+40+40") gives it a
-        window of its own (plain X11 output, a black picture for the audio)."""
+        window of its own (plain X11 output, a black picture for the audio). `audio_output` "null"
+        keeps it off the sound server (it then plays on while the server is stopped)."""
         tone = self.path("tone.wav")
         if not os.path.exists(tone):
             write_tone(tone, seconds)
         video = ["--force-window=yes", "--vo=x11", f"--geometry={window}", "--osc=no"] if window else ["--no-video"]
         return self.spawn("mpv", ["mpv", "--no-config", *video, "--no-terminal", "--loop-file=inf",
-                                  "--ao=pulse", f"--script={MPRIS_PLUGIN}", f"--force-media-title={title}",
+                                  f"--ao={audio_output}", f"--script={MPRIS_PLUGIN}", f"--force-media-title={title}",
                                   tone])
 
     def start_paplay_loop(self):

@@ -432,6 +432,10 @@ void SniTray::menu_changed() {
     sd_bus_emit_signal(bus_, kMenuPath, kMenuInterface, "LayoutUpdated", "ui", menu_revision_, 0);
 }
 
+bool SniTray::connected() const {
+    return sd_bus_is_open(bus_) > 0;
+}
+
 int SniTray::fd() const {
     return sd_bus_get_fd(bus_);
 }

@@ -50,6 +50,8 @@ class SniTray {
     bool shown() const { return registered_ && host_present_; }
     // A StatusNotifierWatcher owns its name on the bus (checked when the item was created).
     bool watcher_present() const { return watcher_present_; }
+    // False once the bus connection broke (the bus went away); such an item is gone for good.
+    bool connected() const;
     void set_tooltip(std::string text);
     // The menu's texts or greying changed (language, docks shown or hidden, placement).
     void menu_changed();

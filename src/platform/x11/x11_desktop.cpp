@@ -22,6 +22,8 @@ constexpr std::int32_t kExitCommand = 4;
 constexpr std::int32_t kWheelStep = 120;
 // Two reads per frame step (position, then buttons): a warped pointer is seen within ten frames.
 constexpr std::uint32_t kPointerRequeryReads = 20;
+// How often a tray item whose session bus went away tries to connect again.
+constexpr std::uint64_t kBusRetryMs = 2000;
 
 }  // namespace
 
@@ -287,6 +289,7 @@ DrainResult X11Desktop::drain_messages() {
     if (sni_ && (!ready.known || ready.bus)) {
         sni_->process();
     }
+    keep_tray_on_bus();
     Display* d = x_->display();
     // After a poll that found the connection quiet, the wait's XPending already saw every event.
     while ((!ready.known || ready.x) && XPending(d) > 0) {
@@ -500,21 +503,46 @@ std::vector<TrayMenuEntry> X11Desktop::tray_menu_entries() {
     return out;
 }
 
+void X11Desktop::connect_sni() {
+    SniTray::Handlers handlers;
+    handlers.click = [this](TrayClick c) { tray_click(c); };
+    handlers.menu = [this] { return tray_menu_entries(); };
+    handlers.command = [this](int id) {
+        if (tray_owner_ != kNoDockWindow) {
+            post_message(tray_owner_, WindowMessage{.kind = MessageKind::Command, .command_id = id});
+        }
+    };
+    handlers.now_ms = [this] { return now_ms(); };
+    handlers.double_click_ms = double_click_time_ms();
+    sni_ = SniTray::create(std::move(handlers), tray_icons_, tray_tip_);
+}
+
+void X11Desktop::keep_tray_on_bus() {
+    // sd-bus never reconnects: a session bus that restarted (or whose daemon was killed) leaves the
+    // item on a dead connection. While the program has a tray icon, connect afresh every couple of
+    // seconds; the new item registers with whatever watcher the new bus has, and the watcher's
+    // own restarts are followed by the item itself.
+    if ((sni_ && sni_->connected()) || tray_owner_ == kNoDockWindow) {
+        return;
+    }
+    const std::uint64_t now = now_ms();
+    if (sni_) {
+        sni_.reset();
+        sni_retry_at_ms_ = now + kBusRetryMs;
+        return;
+    }
+    if (now < sni_retry_at_ms_) {
+        return;
+    }
+    sni_retry_at_ms_ = now + kBusRetryMs;
+    connect_sni();
+}
+
 bool X11Desktop::add_tray_icon(DockWindowId owner, std::string_view tip) {
     tray_owner_ = owner;
     tray_tip_ = std::string(tip);
     if (!sni_) {
-        SniTray::Handlers handlers;
-        handlers.click = [this](TrayClick c) { tray_click(c); };
-        handlers.menu = [this] { return tray_menu_entries(); };
-        handlers.command = [this](int id) {
-            if (tray_owner_ != kNoDockWindow) {
-                post_message(tray_owner_, WindowMessage{.kind = MessageKind::Command, .command_id = id});
-            }
-        };
-        handlers.now_ms = [this] { return now_ms(); };
-        handlers.double_click_ms = double_click_time_ms();
-        sni_ = SniTray::create(std::move(handlers), tray_icons_, tray_tip_);
+        connect_sni();
     } else {
         sni_->set_tooltip(tray_tip_);
         sni_->menu_changed();

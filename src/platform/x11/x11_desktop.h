@@ -90,6 +90,8 @@ class X11Desktop final : public Desktop, public EventSource {
     const PointerState& pointer(bool count_read);
     std::uint64_t now_ms() const;
     std::vector<TrayMenuEntry> tray_menu_entries();
+    void connect_sni();
+    void keep_tray_on_bus();
 
     std::unique_ptr<XConnection> x_;
     SteadyClock clock_;
@@ -106,6 +108,7 @@ class X11Desktop final : public Desktop, public EventSource {
 
     std::vector<TrayPixmap> tray_icons_;
     std::unique_ptr<SniTray> sni_;
+    std::uint64_t sni_retry_at_ms_ = 0;  // monotonic ms before which no new bus connection is tried
     std::unique_ptr<XEmbedTray> xembed_;
     DockWindowId tray_owner_ = kNoDockWindow;
     std::string tray_tip_;
