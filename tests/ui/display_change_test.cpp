@@ -106,7 +106,7 @@ TEST_P(DisplayChangeWhileHeld, RebuildsTheDocksEndsWhatWasHeldAndKeepsTheSetting
     const std::vector<platform::DockWindowId> windows_before = desktop.live_windows();
     // The slider has set its value on the press; the drag moves it on a little before the change.
     move_to({desktop.cursor->x + 25, desktop.cursor->y});
-    const std::uint8_t opacity_at_change = state.idle_opacity;
+    const std::uint8_t opacity_at_change = state.settings.opacity;
     if (held() == Held::OpacityDrag) {
         ASSERT_NE(opacity_at_change, on_disk.opacity) << "the slider did not move before the change";
     }
@@ -160,7 +160,6 @@ TEST_P(DisplayChangeWhileHeld, RebuildsTheDocksEndsWhatWasHeldAndKeepsTheSetting
     Settings expected = settings_before;
     expected.opacity = opacity_at_change;
     EXPECT_EQ(state.settings, expected);
-    EXPECT_EQ(state.idle_opacity, state.settings.opacity);
     EXPECT_EQ(state.saved_settings, state.settings);
     EXPECT_EQ(saved.size(), expected != on_disk ? 1U : 0U);
     EXPECT_FALSE(presented.empty());
