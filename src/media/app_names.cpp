@@ -12,15 +12,6 @@
 namespace velora {
 namespace {
 
-bool ends_with(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-std::string_view last_component(std::string_view s) {
-    const std::size_t cut = s.find_last_of("\\/");
-    return cut == std::string_view::npos ? s : s.substr(cut + 1);
-}
-
 std::string_view after_last_dot(std::string_view s) {
     const std::size_t dot = s.rfind('.');
     return dot == std::string_view::npos ? s : s.substr(dot + 1);
@@ -29,7 +20,7 @@ std::string_view after_last_dot(std::string_view s) {
 // The file name without its extension: the last "." and what follows go, unless the dot is the
 // name's first character (".profile" stays whole); ".." has no stem.
 std::optional<std::string_view> file_stem(std::string_view path) {
-    const std::string_view name = last_component(path);
+    const std::string_view name = path_file_name(path);
     if (name == "..") {
         return std::nullopt;
     }
@@ -63,7 +54,7 @@ std::optional<std::string> shell_name(std::string_view path, platform::WindowSou
     }
     const std::string_view name = trim(*reported);
     // With file extensions shown, the shell answers "player.exe", which is no better than the path.
-    if (name.empty() || ends_with(to_lower(name), ".exe")) {
+    if (name.empty() || to_lower(name).ends_with(".exe")) {
         return std::nullopt;
     }
     return std::string(name);
@@ -164,8 +155,8 @@ std::string aumid_display_name(std::string_view id) {
             return pretty_app_name(product);
         }
     }
-    std::string_view component = last_component(id);
-    if (component.size() > 3 && ends_with(component, ".exe")) {
+    std::string_view component = path_file_name(id);
+    if (component.size() > 3 && component.ends_with(".exe")) {
         component.remove_suffix(4);
     }
     return pretty_app_name(component);

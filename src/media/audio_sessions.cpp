@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "media/media_item.h"
-#include "text/case.h"
+#include "media/title_matching.h"
 
 namespace velora {
 namespace {
@@ -16,11 +16,6 @@ const VolumeControl& representative(const AudioApp& app) {
     auto active = std::find_if(app.controls.begin(), app.controls.end(),
                                [](const VolumeControl& c) { return c.active; });
     return active != app.controls.end() ? *active : app.controls.front();
-}
-
-std::string lowercase_file_name(std::string_view path) {
-    auto cut = path.find_last_of("\\/");
-    return to_lower(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
 }  // namespace
@@ -52,7 +47,7 @@ AudioApps read_audio_sessions(platform::AudioSessionSource& source) {
             continue;
         }
         auto path = source.process_image_path(*pid);
-        if (!path || path->empty() || lowercase_file_name(*path) == kAudioEngineImage) {
+        if (!path || path->empty() || lowercase_path_file_name(*path) == kAudioEngineImage) {
             continue;
         }
         auto volume = session->volume();

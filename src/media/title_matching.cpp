@@ -55,26 +55,12 @@ bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
 
-bool ends_with(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 // Drops a final ".exe" (exact bytes) from a text longer than 3 bytes.
 std::string_view without_exe(std::string_view s) {
-    if (s.size() > 3 && ends_with(s, kExeSuffix)) {
+    if (s.size() > 3 && s.ends_with(kExeSuffix)) {
         s.remove_suffix(kExeSuffix.size());
     }
     return s;
-}
-
-std::string_view path_file_name(std::string_view path) {
-    // A plain backward walk: find_last_of scans its whole set once per byte.
-    for (std::size_t i = path.size(); i > 0; --i) {
-        if (path[i - 1] == '\\' || path[i - 1] == '/') {
-            return path.substr(i);
-        }
-    }
-    return path;
 }
 
 // The media title and artist of one match, lower-cased once for every window compared.
@@ -134,6 +120,16 @@ std::optional<WindowInfo> best_window(const std::vector<WindowInfo>& windows, st
 
 int title_score(std::string_view t, std::string_view title, std::string_view artist) {
     return TitleQuery(title, artist).score(t);
+}
+
+std::string_view path_file_name(std::string_view path) {
+    // A plain backward walk: find_last_of scans its whole set once per byte.
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (path[i - 1] == '\\' || path[i - 1] == '/') {
+            return path.substr(i);
+        }
+    }
+    return path;
 }
 
 std::string lowercase_path_file_name(std::string_view path) {
@@ -218,7 +214,7 @@ std::string normalize_tab_title(std::string_view name) {
         n = std::string(trim(std::string_view(n).substr(0, marker)));
     }
     for (const std::string_view suffix : browser_title_suffixes) {
-        if (ends_with(n, suffix)) {
+        if (n.ends_with(suffix)) {
             n = std::string(trim(std::string_view(n).substr(0, n.size() - suffix.size())));
         }
     }

@@ -40,7 +40,9 @@ int title_score(std::string_view t, std::string_view title, std::string_view art
 // Lower-cased file name of a path, without a final ".exe" when the name is longer than 3 bytes.
 std::string exe_stem(std::string_view path);
 
-// Lower-cased text after the last "\" or "/" (the whole path when there is neither).
+// The text after the last "\" or "/" (the whole path when there is neither), as it stands and
+// lower-cased.
+std::string_view path_file_name(std::string_view path);
 std::string lowercase_path_file_name(std::string_view path);
 
 // Whether a window belongs to the application with this id: the same window id, or (for ids that
