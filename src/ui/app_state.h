@@ -58,8 +58,6 @@ struct AppState {
     platform::Desktop& desktop;
     AppServices services;
 
-    bool gdiplus_started = false;
-    std::uintptr_t gdiplus_token = 0;
     std::optional<platform::DockWindowId> tray_window;
     std::optional<MonitorLink> monitor_link;
     MediaSnapshot items;
