@@ -332,11 +332,17 @@ class Tray(EndToEndCase):
                     self.wait_for_tiles(geo.bottom_dock(3, 0.0), no_tiles, 5, "the docks to hide")
                     self.bus_call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:0",
                                   "int32:0")
+                    if s.window_manager:
+                        # Shown again, the docks take no focus from the window the user works in.
+                        wait_for(lambda: self.dock_window_mapped(), 5, "the dock window mapped again")
+                        self.assertEqual(s.active_window(), active)
                 s.run(["xdotool", "search", "--class", "xlogo",
                        "windowactivate" if s.window_manager else "windowraise"])
                 self.wait_for_tiles(geo.bottom_dock(3, 0.0), DEMO_STATES, 5, "the dock over the raised window")
                 if not s.window_manager:
                     continue  # desktops and the window manager's own state need one
+                active = s.active_window()
+                self.assertIsNotNone(active)
                 dock_window = s.run(["xdotool", "search", "--class", "velora-media-control"]).stdout.split()[0]
                 self.assertIn("_NET_WM_STATE_ABOVE", s.root_property("_NET_WM_STATE", dock_window))
                 s.run(["xdotool", "set_desktop", "1"])
@@ -344,6 +350,10 @@ class Tray(EndToEndCase):
                          "the other window to go with its desktop")
                 self.wait_for_tiles(geo.bottom_dock(3, 0.0), DEMO_STATES, 5, "the dock on the second desktop")
                 s.run(["xdotool", "set_desktop", "0"])
+
+    def dock_window_mapped(self):
+        return self.session.run(["xdotool", "search", "--onlyvisible", "--class", "velora-media-control"],
+                                check=False).stdout.strip() != ""
 
     def test_without_any_tray_the_program_still_runs(self):
         self.start(bus=False)
