@@ -172,6 +172,45 @@ class WorkArea(EndToEndCase):
                                     f"the dock with its bottom at y {edge}")
 
 
+class Compositing(EndToEndCase):
+    COVER = (0xC0, 0x20, 0xC0)
+
+    @also_with_window_manager
+    def test_with_a_compositor_the_dock_is_translucent_over_the_windows_behind(self):
+        s = self.session
+        s.start_x()
+        s.spawn("xcompmgr", ["xcompmgr"])
+        # A window behind the right half of the dock; the left half is over the bare root.
+        colour = "#%02x%02x%02x" % self.COVER
+        s.spawn("xlogo", ["xlogo", "-geometry", "640x200+640+600", "-bg", colour, "-fg", colour])
+        s.start_bus()
+        s.start_pulse()
+        s.write_settings("language=en\n")
+        s.start_app()
+        dock = geo.bottom_dock(3, 0.0)
+        left_corner, right_corner = (dock.x, dock.y), (dock.x + dock.width - 1, dock.y)
+        self.wait_for_tiles(dock, DEMO_STATES, 10, "the dock")
+
+        # Outside the body's rounded corners the window is fully transparent: what is behind shows.
+        def composited():
+            shot = s.shot("composited")
+            tiles_there = self.tile_states(shot, dock) == DEMO_STATES
+            return shot if tiles_there and shot.px(*right_corner) == self.COVER else None
+        image = wait_for(composited, 5, "the window behind showing through the dock's corner")
+        behind_left, behind_right = image.px(*left_corner), image.px(*right_corner)
+        self.assertNotEqual(behind_left, self.COVER)
+        # The body is translucent: the same body pixel on either side differs by a share of the
+        # difference behind, the same share in every channel (premultiplied pixels, one alpha).
+        for y in (dock.y + 3, dock.y + dock.height - 3):
+            with self.subTest(row=y - dock.y):
+                left, right = image.px(dock.x + 14, y), image.px(dock.x + dock.width - 15, y)
+                shares = [(r - l) / (br - bl) for l, r, bl, br in zip(left, right, behind_left, behind_right)
+                          if abs(br - bl) >= 32]
+                self.assertTrue(shares, (behind_left, behind_right))
+                self.assertLessEqual(max(shares) - min(shares), 0.06, (left, right, behind_left, behind_right))
+                self.assertTrue(0.03 <= sum(shares) / len(shares) <= 0.5, shares)
+
+
 class Texts(EndToEndCase):
     CASES = [
         # language, first-start text width range in pixels (CJK glyphs are about one em each)
