@@ -209,6 +209,46 @@ TEST_F(Win32DesktopTest, TrayIconBelongsOnlyToADockWindow) {
     }
 }
 
+// What the shell knows of the icon: a tip change succeeds only for an icon it has.
+bool shell_has_icon(DockWindowId id) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = to_hwnd(id);
+    data.uID = 1;
+    data.uFlags = NIF_TIP;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != 0;
+}
+
+void shell_forgets_icon(DockWindowId id) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = to_hwnd(id);
+    data.uID = 1;
+    (void)Shell_NotifyIconW(NIM_DELETE, &data);
+}
+
+TEST_F(Win32DesktopTest, TaskbarCreatedPutsBackTheIconTheShellForgot) {
+    const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    ASSERT_NE(taskbar_created, 0U);
+    const DockWindowId owner = make_dock();
+    const DockWindowId other = make_dock({300, 50, 200, 84});
+    if (!desktop.add_tray_icon(owner, "Velora Media Control")) {
+        GTEST_SKIP() << "this shell has no notification area";
+    }
+    // A restarted Explorer starts with no icons and tells every top-level window.
+    shell_forgets_icon(owner);
+    ASSERT_FALSE(shell_has_icon(owner));
+    SendMessageW(to_hwnd(other), taskbar_created, 0, 0);
+    EXPECT_FALSE(shell_has_icon(other)) << "the icon went to a dock that does not own it";
+    EXPECT_EQ(SendMessageW(to_hwnd(owner), taskbar_created, 0, 0), 0);
+    EXPECT_TRUE(shell_has_icon(owner)) << "the icon was not added again";
+    EXPECT_TRUE(sink.seen.empty()) << "the shell's broadcast is the platform's business";
+    // Once removed, a later restart brings nothing back.
+    desktop.remove_tray_icon(owner);
+    SendMessageW(to_hwnd(owner), taskbar_created, 0, 0);
+    EXPECT_FALSE(shell_has_icon(owner));
+}
+
 TEST_F(Win32DesktopTest, PointerQueriesAnswer) {
     const auto cursor = desktop.cursor_position();
     if (cursor) {
