@@ -72,6 +72,21 @@ TEST_F(PosixSystemFiles, WriteCreatesOwnerOnlyFilesAndTruncates) {
     EXPECT_EQ(system.write_file_durably(temp.str(), "x").error, EISDIR);
 }
 
+class PosixSystemFileModes : public PosixSystemFiles, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(PosixSystemFileModes, AnExistingFileBecomesOwnerOnly) {
+    put("left-over.tmp", "old");
+    ASSERT_EQ(::chmod(at("left-over.tmp").c_str(), GetParam()), 0);
+    ASSERT_TRUE(system.write_file_durably(at("left-over.tmp"), "new").ok());
+    ASSERT_TRUE(system.replace_file(at("left-over.tmp"), at("config.ini")).ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(at("config.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600U);
+    EXPECT_EQ(system.read_file(at("config.ini")), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PosixSystemFileModes, ::testing::Values(0644, 0666, 0755, 04700));
+
 TEST_F(PosixSystemFiles, ReplaceIsARenameOverTheTarget) {
     put("new", "new");
     put("old", "old");

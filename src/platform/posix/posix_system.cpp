@@ -186,6 +186,11 @@ IoResult PosixSystem::write_file_durably(std::string_view path, std::string_view
     if (!fd.valid()) {
         return IoResult{errno};
     }
+    // The mode given to open applies only to a new file: a temporary left over with wider
+    // permissions would keep them, and the rename would hand them on to the settings file.
+    if (::fchmod(fd.get(), kFileMode) != 0) {
+        return IoResult{errno};
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
