@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExecCase{"a percent sign", "/opt/100%/velora", "\"/opt/100%%/velora\""},
                       ExecCase{"dollar and backtick", "/opt/$HOME/`x`", "\"/opt/\\\\$HOME/\\\\`x\\\\`\""},
                       ExecCase{"a line break and a tab", "/opt/a\nb\tc", "\"/opt/a\\nb\\tc\""},
+                      ExecCase{"spaces, quotes and a percent sign together", "/opt/My \"Apps\" 100%/velora",
+                               "\"/opt/My \\\\\"Apps\\\\\" 100%%/velora\""},
+                      ExecCase{"a field code written out", "/opt/%f/%U", "\"/opt/%%f/%%U\""},
                       ExecCase{"letters beyond ASCII", "/home/\xC3\xA9lodie/\xE9\x9F\xB3",
                                "\"/home/\xC3\xA9lodie/\xE9\x9F\xB3\""}),
     test::CaseName{});
@@ -125,6 +128,30 @@ TEST_F(AutostartStore, SwitchOnWritesAnEntryThatReadsBackAsThisProgram) {
     EXPECT_FALSE(system.file(std::string(kEntry) + ".tmp").has_value());
     EXPECT_TRUE(launch_at_sign_in_enabled(system, store));
 }
+
+class AutostartPaths : public AutostartStore, public ::testing::WithParamInterface<const char*> {};
+
+// Whatever the path holds, the entry written for it reads back as this program: launch at sign-in
+// shows as on, and the desktop starts exactly that file.
+TEST_P(AutostartPaths, SwitchedOnReadsBackAsThisProgram) {
+    system.set_executable_path(GetParam());
+    ASSERT_TRUE(switch_launch_at_sign_in(false, system, store).enabled);
+    const auto file = system.file(kEntry);
+    ASSERT_TRUE(file.has_value());
+    const auto exec_line = file->find("\nExec=");
+    ASSERT_NE(exec_line, std::string::npos);
+    const auto start = exec_line + 6;
+    const auto command = parse_desktop_exec(file->substr(start, file->find('\n', start) - start));
+    ASSERT_TRUE(command.has_value());
+    EXPECT_EQ(command->program, GetParam());
+    EXPECT_EQ(command->arguments, "") << "the path spilled into further arguments";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AutostartPaths,
+                         ::testing::Values("/opt/My Apps/velora", "/opt/\"quoted\"/velora",
+                                           "/opt/it's/velora", "/opt/100%/%u/velora",
+                                           "/opt/a\\b/$(x)/`y`/velora", "/opt/semi;colon & amp/velora",
+                                           "/opt/line\nbreak/velora"));
 
 TEST_F(AutostartStore, SwitchOffRemovesOursAndTheLegacyEntry) {
     ASSERT_TRUE(switch_launch_at_sign_in(false, system, store).enabled);

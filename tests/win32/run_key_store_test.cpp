@@ -69,6 +69,9 @@ const WriteCase kWriteCases[] = {
      u"\"C:\\Program Files\\Velora\\VeloraMediaControl.exe\""},
     {"NonAscii", "\"C:\\Users\\J\xc3\xbcrgen\\\xe9\x9f\xb3\xe4\xb9\x90.exe\"",
      u"\"C:\\Users\\J\u00fcrgen\\\u97f3\u4e50.exe\""},
+    // Stored as REG_SZ, so nothing expands the percent signs when Windows starts the program.
+    {"SpacesAndPercentSigns", "\"C:\\Tools\\100% sure\\%APPDATA%\\V M C.exe\"",
+     u"\"C:\\Tools\\100% sure\\%APPDATA%\\V M C.exe\""},
     {"Empty", "", u""},
 };
 
