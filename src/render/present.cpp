@@ -70,8 +70,8 @@ FrameInputs frame_inputs(const Dock& dock, DockLayout layout, const PresentSetti
 
 void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileIconLookup& icons) {
     const DockLayout& layout = inputs.layout;
-    if (inputs.panel.is_tile_card() && layout.card.present &&
-        find_item(inputs.tiles, inputs.panel.key) != nullptr) {
+    // The card draws itself only for an entry it finds.
+    if (layout.card.present) {
         draw_tile_card(canvas, inputs);
     }
     if (layout.settings.present) {
