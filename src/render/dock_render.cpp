@@ -139,7 +139,7 @@ void draw_action_mark(Canvas& canvas, const TileSlot& slot, PlaybackState state,
 }
 
 // Every character at or above U+2E80 and none of them the ideographic space.
-bool stacks_vertically(std::string_view text, std::vector<std::string>& chars) {
+bool stacks_vertically(std::string_view text, std::vector<std::string_view>& chars) {
     chars.clear();
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -148,7 +148,7 @@ bool stacks_vertically(std::string_view text, std::vector<std::string>& chars) {
         if (cp < 0x2E80 || cp == 0x3000) {
             return false;
         }
-        chars.emplace_back(text.substr(start, pos - start));
+        chars.push_back(text.substr(start, pos - start));
     }
     return !chars.empty();
 }
@@ -252,7 +252,7 @@ void draw_empty_text(Canvas& canvas, const DockLayout& layout, float expand, Lan
         return;
     }
     const float size = 9.5F + 2.5F * e;
-    std::vector<std::string> chars;
+    std::vector<std::string_view> chars;
     if (stacks_vertically(text, chars)) {
         const float cell = r.height / static_cast<float>(chars.size());
         for (std::size_t i = 0; i < chars.size(); ++i) {
