@@ -34,14 +34,11 @@ struct SliderTrack {
     friend bool operator==(const SliderTrack&, const SliderTrack&) = default;
 };
 
-struct TileSlot {
-    float x = 0.0F;
-    float y = 0.0F;
-    float width = 0.0F;
-    float height = 0.0F;
+// A tile's rectangle and which tile it shows.
+struct TileSlot : RectF {
     std::uint64_t tile_index = 0;  // into the dock's tiles
 
-    RectF rect() const { return {x, y, width, height}; }
+    const RectF& rect() const { return *this; }
     friend bool operator==(const TileSlot&, const TileSlot&) = default;
 };
 
