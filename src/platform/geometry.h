@@ -18,6 +18,7 @@ struct RectF {
 
     float right() const { return x + width; }
     float bottom() const { return y + height; }
+    PointF centre() const { return {x + width / 2.0F, y + height / 2.0F}; }
     // Inclusive on both ends, as every hit test is.
     bool contains(PointF p) const { return x <= p.x && p.x <= x + width && y <= p.y && p.y <= y + height; }
     friend bool operator==(const RectF&, const RectF&) = default;

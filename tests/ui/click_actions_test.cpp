@@ -155,7 +155,7 @@ TEST_F(ClickTest, BeforeALanguageIsChosenPressesOutsideThePageChangeNothing) {
     EXPECT_EQ(dock().panel.kind, DockPanelKind::LanguagePage);
     EXPECT_FALSE(dock().pointer_capture.active());
 
-    rest_on(test::kPrimary, [](const DockLayout& l) { return centre(l.page.english); });
+    rest_on(test::kPrimary, [](const DockLayout& l) { return l.page.english.centre(); });
     saved.clear();
     click();
     EXPECT_EQ(state.settings.language, Language::English);

@@ -55,8 +55,6 @@ class DockSteps : public UiFixture {
                 dock(i).window_rect.y + static_cast<std::int32_t>(p.y * dock(i).scale)};
     }
 
-    static PointF centre(const RectF& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
     // Rests the pointer on a point of the layout, following the dock while it grows around it.
     template <typename PointOfLayout>
     void rest_on(std::size_t i, PointOfLayout point_of) {
@@ -66,7 +64,7 @@ class DockSteps : public UiFixture {
         }
     }
     void rest_on_tile(std::size_t i, std::size_t slot) {
-        rest_on(i, [slot](const DockLayout& l) { return centre(l.slots[slot].rect()); });
+        rest_on(i, [slot](const DockLayout& l) { return l.slots[slot].centre(); });
     }
 
     void move_to(platform::Point p) {

@@ -144,7 +144,7 @@ TEST_F(PointerTest, MovingToTheNextTileRestartsTheTooltipDelay) {
     ASSERT_TRUE(dock().tooltip_visible);
     ASSERT_EQ(dock().hover_key, "exe:a");
 
-    move_to(screen(kPrimary, centre(placed().slots[1].rect())));
+    move_to(screen(kPrimary, placed().slots[1].centre()));
     EXPECT_EQ(dock().hover_key, "exe:b");
     EXPECT_FALSE(dock().tooltip_visible);
     step(100ms);
@@ -202,7 +202,7 @@ TEST_F(CardTimerTest, TheGapBetweenCardAndTileKeepsTheCard) {
 TEST_F(CardTimerTest, LeavingForAnotherTileClosesIt320msLaterUnlessThePointerComesBack) {
     open_card();
     const platform::Point own = *desktop.cursor;
-    const platform::Point other = screen(kPrimary, centre(placed().slots[2].rect()));
+    const platform::Point other = screen(kPrimary, placed().slots[2].centre());
 
     move_to(other);
     step(300ms);
@@ -227,7 +227,7 @@ TEST_F(PointerTest, PressingTheSelectedOrderSegmentWritesNoFile) {
     saved.clear();
     ASSERT_EQ(state.settings.sort, IconOrder::Playback);
     const auto segment = [&](std::size_t i) {
-        return screen(kPrimary, centre(placed().settings.order_segments[i]));
+        return screen(kPrimary, placed().settings.order_segments[i].centre());
     };
     move_to(segment(0));
     click();
@@ -248,7 +248,7 @@ TEST_F(PointerTest, EnglishOnTheLanguagePageChangesTheTrayTipInTheSameStep) {
     settle();
     ASSERT_EQ(dock().panel.kind, DockPanelKind::LanguagePage);
     ASSERT_EQ(desktop.tray_tip, "Velora Media Control · 双击显示/隐藏，右键菜单");
-    rest_on(kPrimary, [](const DockLayout& l) { return centre(l.page.english); });
+    rest_on(kPrimary, [](const DockLayout& l) { return l.page.english.centre(); });
     desktop.buttons.left = true;
     step();
     EXPECT_EQ(state.settings.language, Language::English);

@@ -177,7 +177,7 @@ TEST_F(WindowMessagesTest, WheelOverThePanelOrTheTooltipDoesNotScroll) {
         state.items.push_back(test::item("exe:app" + std::to_string(10 + i)));
     }
     const Dock& dock = state.docks[test::kPrimary];
-    const auto at = [&](const RectF& r) { return screen(test::kPrimary, centre(r)); };
+    const auto at = [&](const RectF& r) { return screen(test::kPrimary, r.centre()); };
     settle();
     rest_on_tile(test::kPrimary, 0);
     ASSERT_TRUE(dock.tooltip_visible);

@@ -53,10 +53,6 @@ std::unique_ptr<Harness> make(std::uint32_t dpi, Settings settings, MediaSnapsho
     return h;
 }
 
-PointF centre(const RectF& r) {
-    return {r.x + r.width / 2.0F, r.y + r.height / 2.0F};
-}
-
 std::size_t tile_of(Harness& h, std::string_view key) {
     const auto& tiles = h.dock().tiles;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -71,10 +67,10 @@ PointF slot_centre(Harness& h, std::string_view key) {
     const std::size_t index = tile_of(h, key);
     for (const TileSlot& slot : h.layout().slots) {
         if (slot.tile_index == index) {
-            return centre(slot.rect());
+            return slot.centre();
         }
     }
-    return centre(h.layout().body);
+    return h.layout().body.centre();
 }
 
 // Idle long enough for an edge dock to shrink.
@@ -103,7 +99,7 @@ Make hovered(std::uint32_t dpi, Language language, std::string key, Placement pl
              bool vertical = false) {
     return [=] {
         auto h = make(dpi, settings_for(language, placement, vertical), demo_items());
-        h->point_at(centre(h->layout().body));
+        h->point_at(h->layout().body.centre());
         h->run(1.0);
         h->point_at(slot_centre(*h, key));
         h->run(1.0);
@@ -150,7 +146,7 @@ Make card(Language language, CardLook look) {
         switch (look) {
             case CardLook::Normal:
             case CardLook::NoWindow:
-                h->point_at(centre(c.button));
+                h->point_at(c.button.centre());
                 break;
             case CardLook::Muted:
                 h->point_at(c.glyph_centre);
@@ -159,7 +155,7 @@ Make card(Language language, CardLook look) {
                 h->point_at(PointF{c.card.x + 4.0F, c.card.y + 48.0F});
                 break;
             case CardLook::Switched:
-                h->click(centre(c.button));
+                h->click(c.button.centre());
                 h->point_at(PointF{c.card.x + 4.0F, c.card.y + 48.0F});
                 break;
         }
@@ -181,17 +177,17 @@ Make settings_panel(Language language, bool with_error, HotKind hot_kind) {
         const SettingsBlock s = h->layout().settings;
         if (with_error) {
             // Switching launch at sign-in on fails in the store: the panel shows why.
-            h->click(centre(s.launch_switch));
+            h->click(s.launch_switch.centre());
         }
         switch (hot_kind) {
             case HotKind::Done:
-                h->point_at(centre(s.done));
+                h->point_at(s.done.centre());
                 break;
             case HotKind::OrderSegment:
-                h->point_at(centre(s.order_segments[2]));
+                h->point_at(s.order_segments[2].centre());
                 break;
             case HotKind::Autostart:
-                h->point_at(centre(s.launch_switch));
+                h->point_at(s.launch_switch.centre());
                 break;
             default:
                 h->point_at(PointF{s.panel.x + 10.0F, s.panel.y + 300.0F});
@@ -213,9 +209,9 @@ Make page(std::optional<Language> language, DockPanelKind kind, HotKind hot_kind
         h->run(0.1);
         const PageBlock p = h->layout().page;
         if (hot_kind == HotKind::English) {
-            h->point_at(centre(p.english));
+            h->point_at(p.english.centre());
         } else if (hot_kind == HotKind::Close) {
-            h->point_at(centre(p.close));
+            h->point_at(p.close.centre());
         } else {
             h->point_at(PointF{p.page.x + 6.0F, p.page.y + 6.0F});
         }
@@ -229,7 +225,7 @@ Make empty(Language language, Placement placement, bool vertical, bool awake) {
     return [=] {
         auto h = make(96, settings_for(language, placement, vertical), {});
         if (awake) {
-            h->point_at(centre(h->layout().body));
+            h->point_at(h->layout().body.centre());
         }
         h->run(awake ? 1.0 : 6.0);
         h->require(h->dock().tiles.empty() && h->layout().slots.empty(), "an empty dock");
@@ -276,7 +272,7 @@ std::vector<Scene> all_scenes() {
          [] {
              auto h = make(96, settings_for(Language::English, Placement::Right), demo_items());
              h->click(slot_centre(*h, "demo:vlc"), true);
-             h->point_at(centre(h->layout().card.button));
+             h->point_at(h->layout().card.button.centre());
              h->run(0.3);
              return h;
          }},
