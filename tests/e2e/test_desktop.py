@@ -139,6 +139,7 @@ class DockDrag(EndToEndCase):
         self.session.move(700, 400)
         self.wait_for_tiles(geo.left_dock(3, 0.0, body_top), DEMO_STATES, 5, "the edge dock shrinking")
 
+    @also_with_window_manager
     def test_a_remembered_left_placement_is_restored_at_start(self):
         self.start(settings="language=en\nplace.screen=left,0,100\n")
         self.wait_for_tiles(geo.left_dock(3, 0.0, 100), DEMO_STATES, 10, "the vertical dock from the file")
