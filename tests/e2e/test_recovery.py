@@ -10,7 +10,7 @@ import time
 
 import dock_geometry as geo
 from desktop_session import wait_for
-from e2e_case import EndToEndCase
+from e2e_case import EndToEndCase, also_with_window_manager
 from test_desktop import DEMO_STATES
 
 POLL = 0.9              # the monitor's poll period
@@ -168,6 +168,7 @@ class MonitorsChanged(EndToEndCase):
         _, count = self.session.shot("panel").region_ink(middle - 140, dock.y - 300, 280, 280, geo.is_card)
         return count > 280 * 280 // 2
 
+    @also_with_window_manager
     def test_a_drag_and_the_settings_panel_end_with_their_dock_and_the_new_docks_work(self):
         s = self.session
         self.start(width=2560, monitors=[("LEFT", *self.LEFT[:2], 1280, 800), ("RIGHT", *self.RIGHT[:2], 1280, 800)])
