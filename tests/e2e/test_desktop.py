@@ -173,6 +173,34 @@ class WorkArea(EndToEndCase):
                                     f"the dock with its bottom at y {edge}")
 
 
+class PerMonitorWorkAreas(EndToEndCase):
+    def publish(self, areas, whole):
+        """The root properties a manager with per-monitor work areas (mutter) keeps: the areas of
+        desktop 0 monitor by monitor, and the single EWMH area, written last as managers do."""
+        s = self.session
+        s.run(["xprop", "-root", "-f", "_NET_SUPPORTED", "32a", "-set", "_NET_SUPPORTED", "_GTK_WORKAREAS"])
+        s.run(["xprop", "-root", "-f", "_GTK_WORKAREAS_D0", "32c", "-set", "_GTK_WORKAREAS_D0",
+               ",".join(str(v) for box in areas for v in box)])
+        if whole:
+            s.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                   ",".join(str(v) for v in whole)])
+
+    def test_a_panel_on_one_monitor_leaves_the_other_monitors_dock_at_its_edge(self):
+        self.start(width=2560, monitors=[("LEFT", 0, 0, 1280, 800), ("RIGHT", 1280, 0, 1280, 800)])
+        cases = [
+            # name, per-monitor areas (x, y, w, h), EWMH area or None (unchanged), bottoms of the docks
+            ("panel_on_the_left", [(0, 0, 1280, 760), (1280, 0, 1280, 800)], (0, 0, 2560, 760), (760, 800)),
+            # Only the per-monitor areas change: the single area stays as it was.
+            ("panel_moved_right", [(0, 0, 1280, 800), (1280, 0, 1280, 750)], None, (800, 750)),
+        ]
+        for name, areas, whole, (left_bottom, right_bottom) in cases:
+            with self.subTest(case=name):
+                self.publish(areas, whole)
+                for work in ((0, 0, 1280, left_bottom), (1280, 0, 2560, right_bottom)):
+                    self.wait_for_tiles(geo.bottom_dock(3, 0.0, work=work), DEMO_STATES, 5,
+                                        f"the dock at x {work[0]} with its bottom at y {work[3]}")
+
+
 class Compositing(EndToEndCase):
     COVER = (0xC0, 0x20, 0xC0)
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/x11/x11_displays.h"
 #include "platform/x11/x11_popup_menu.h"
@@ -22,6 +24,8 @@ constexpr std::int32_t kExitCommand = 4;
 constexpr std::int32_t kWheelStep = 120;
 // Two reads per frame step (position, then buttons): a warped pointer is seen within ten frames.
 constexpr std::uint32_t kPointerRequeryReads = 20;
+// Desktops whose per-monitor work areas (_GTK_WORKAREAS_D<n>) are watched for changes.
+constexpr std::size_t kPerMonitorAreaDesktops = 16;
 // How often a tray item whose session bus went away tries to connect again.
 constexpr std::uint64_t kBusRetryMs = 2000;
 
@@ -30,6 +34,20 @@ constexpr std::uint64_t kBusRetryMs = 2000;
 X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection) : x_(std::move(connection)), cursors_(*x_) {
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     xi_opcode_ = select_raw_pointer_events(*x_);
+    // The root properties whose change moves a work area, interned in one request.
+    std::vector<std::string> names = {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP"};
+    for (std::size_t i = 0; i < kPerMonitorAreaDesktops; ++i) {
+        names.push_back("_GTK_WORKAREAS_D" + std::to_string(i));
+    }
+    std::vector<char*> pointers;
+    for (std::string& n : names) {
+        pointers.push_back(n.data());
+    }
+    work_area_atoms_.resize(names.size());
+    if (XInternAtoms(x_->display(), pointers.data(), static_cast<int>(pointers.size()), False,
+                     work_area_atoms_.data()) == 0) {
+        work_area_atoms_ = {x_->atom("_NET_WORKAREA")};
+    }
 }
 
 X11Desktop::~X11Desktop() {
@@ -257,7 +275,8 @@ void X11Desktop::translate(const XEvent& event) {
             if (event.xproperty.window == x_->root()) {
                 if (event.xproperty.atom == x_->atom("_NET_CLIENT_LIST_STACKING")) {
                     stacking_dirty_ = true;
-                } else if (event.xproperty.atom == x_->atom("_NET_WORKAREA")) {
+                } else if (std::find(work_area_atoms_.begin(), work_area_atoms_.end(),
+                                     event.xproperty.atom) != work_area_atoms_.end()) {
                     dispatch(any_dock(), WindowMessage{.kind = MessageKind::SettingChange});
                 } else if (event.xproperty.atom == XA_RESOURCE_MANAGER) {
                     dispatch(any_dock(), WindowMessage{.kind = MessageKind::DpiChanged});

@@ -9,7 +9,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/x11/dock_stacking.h"
@@ -134,6 +136,9 @@ class X11Desktop final : public Desktop, public EventSource {
     // the last query, and at least every kPointerRequeryReads reads, which catches a pointer warped
     // by another client (warps make no raw events).
     int xi_opcode_ = -1;
+    // Root properties whose change moves a work area: the EWMH area, the current desktop and the
+    // per-monitor areas of the first desktops.
+    std::vector<Atom> work_area_atoms_;
     PointerState pointer_;
     bool pointer_stale_ = true;
     std::uint32_t reads_since_query_ = 0;

@@ -6,35 +6,64 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string_view>
+
+#include "platform/x11/work_areas.h"
 
 namespace velora::platform::x11 {
 namespace {
 
-struct Box {
-    long left, top, right, bottom;
+std::vector<long> cardinals(XConnection& x, const char* property, Atom type) {
+    XConnection::Property prop;
+    std::vector<long> out;
+    if (x.get_property(x.root(), x.atom(property), type, prop) && prop.format == 32) {
+        const long* v = reinterpret_cast<const long*>(prop.bytes.data());
+        out.assign(v, v + prop.count);
+    }
+    return out;
+}
+
+// Rectangles given as x, y, width, height quadruples; empty ones are left out.
+std::vector<Box> boxes(std::span<const long> v) {
+    std::vector<Box> out;
+    for (std::size_t i = 0; i + 4 <= v.size(); i += 4) {
+        if (v[i + 2] > 0 && v[i + 3] > 0) {
+            out.push_back({v[i], v[i + 1], v[i] + v[i + 2], v[i + 1] + v[i + 3]});
+        }
+    }
+    return out;
+}
+
+struct WorkAreas {
+    std::vector<Box> per_monitor;
+    std::optional<Box> whole;
 };
 
-// The work area of the current desktop from _NET_WORKAREA (x, y, w, h per desktop over the whole root).
-bool read_work_area(XConnection& x, Box& out) {
-    XConnection::Property prop;
-    if (!x.get_property(x.root(), x.atom("_NET_WORKAREA"), XA_CARDINAL, prop) || prop.format != 32 ||
-        prop.count < 4) {
-        return false;
-    }
-    const long* v = reinterpret_cast<const long*>(prop.bytes.data());
+// The current desktop's areas: _NET_WORKAREA holds one x, y, w, h per desktop over the whole root;
+// _GTK_WORKAREAS_D<desktop> one per monitor, where _NET_SUPPORTED says the manager keeps them.
+WorkAreas read_work_areas(XConnection& x) {
+    WorkAreas out;
     unsigned long desktop = 0;
-    XConnection::Property current;
-    if (x.get_property(x.root(), x.atom("_NET_CURRENT_DESKTOP"), XA_CARDINAL, current) &&
-        current.format == 32 && current.count >= 1) {
-        desktop = static_cast<unsigned long>(reinterpret_cast<const long*>(current.bytes.data())[0]);
+    if (auto current = cardinals(x, "_NET_CURRENT_DESKTOP", XA_CARDINAL); !current.empty()) {
+        desktop = static_cast<unsigned long>(current[0]) & 0xFFFFFFFFUL;
     }
-    if ((desktop + 1) * 4 > prop.count) {
-        desktop = 0;
+    auto all = cardinals(x, "_NET_WORKAREA", XA_CARDINAL);
+    if (all.size() >= 4) {
+        std::size_t at = (desktop + 1) * 4 <= all.size() ? desktop * 4 : 0;
+        auto found = boxes(std::span<const long>(all).subspan(at, 4));
+        if (!found.empty()) {
+            out.whole = found.front();
+        }
     }
-    const long* area = v + desktop * 4;
-    out = {area[0], area[1], area[0] + area[2], area[1] + area[3]};
-    return area[2] > 0 && area[3] > 0;
+    auto supported = cardinals(x, "_NET_SUPPORTED", XA_ATOM);
+    if (std::find(supported.begin(), supported.end(), static_cast<long>(x.atom("_GTK_WORKAREAS"))) !=
+        supported.end()) {
+        std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
+        out.per_monitor = boxes(cardinals(x, name.c_str(), XA_CARDINAL));
+    }
+    return out;
 }
 
 }  // namespace
@@ -94,8 +123,7 @@ std::vector<MonitorFacts> query_monitors(XConnection& x) {
     if (dpi == 0) {
         dpi = 96;
     }
-    Box work{};
-    bool have_work = read_work_area(x, work);
+    const WorkAreas work = read_work_areas(x);
 
     auto add = [&](std::string name, long l, long t, long w, long h, bool primary) {
         if (w <= 0 || h <= 0) {
@@ -107,24 +135,11 @@ std::vector<MonitorFacts> query_monitors(XConnection& x) {
         m.top = static_cast<std::int32_t>(t);
         m.right = static_cast<std::int32_t>(l + w);
         m.bottom = static_cast<std::int32_t>(t + h);
-        m.work_left = m.left;
-        m.work_top = m.top;
-        m.work_right = m.right;
-        m.work_bottom = m.bottom;
-        if (have_work) {
-            // The EWMH area spans all monitors; clip it to this one. An area that misses the monitor
-            // (a panel-less secondary on some window managers) leaves the full monitor.
-            long wl = std::max<long>(m.left, work.left);
-            long wt = std::max<long>(m.top, work.top);
-            long wr = std::min<long>(m.right, work.right);
-            long wb = std::min<long>(m.bottom, work.bottom);
-            if (wr > wl && wb > wt) {
-                m.work_left = static_cast<std::int32_t>(wl);
-                m.work_top = static_cast<std::int32_t>(wt);
-                m.work_right = static_cast<std::int32_t>(wr);
-                m.work_bottom = static_cast<std::int32_t>(wb);
-            }
-        }
+        const Box area = monitor_work_area({m.left, m.top, m.right, m.bottom}, work.per_monitor, work.whole);
+        m.work_left = static_cast<std::int32_t>(area.left);
+        m.work_top = static_cast<std::int32_t>(area.top);
+        m.work_right = static_cast<std::int32_t>(area.right);
+        m.work_bottom = static_cast<std::int32_t>(area.bottom);
         m.dpi = dpi;
         m.primary = primary;
         out.push_back(std::move(m));

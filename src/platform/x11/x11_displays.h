@@ -1,5 +1,6 @@
 // The monitors of the X screen as the dock layer sees them: XRandR monitors with their names,
-// the EWMH work area clipped to each, the Xft DPI, and the primary flag.
+// their work areas (work_areas: per monitor where the manager offers them, else the EWMH area
+// clipped to each), the Xft DPI, and the primary flag.
 // Leaves out: ordering (the core sorts the survey).
 #pragma once
 
