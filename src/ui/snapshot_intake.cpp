@@ -56,8 +56,8 @@ bool apply_snapshot(AppState& state, MediaSnapshot snapshot, platform::Instant n
 
 void set_volume(AppState& state, std::string_view key, float level, platform::Instant now) {
     // NaN becomes 0 rather than travelling to the audio session.
-    float clamped = std::isnan(level) ? 0.0F : std::clamp(level, 0.0F, 1.0F);
-    clamped = std::clamp(std::round(clamped * 100.0F) / 100.0F, 0.0F, 1.0F);
+    const float clamped =
+        std::isnan(level) ? 0.0F : std::round(std::clamp(level, 0.0F, 1.0F) * 100.0F) / 100.0F;
     MediaItem* item = find_item(state.items, key);
     if (item == nullptr || !item->has_volume) {
         return;
