@@ -88,8 +88,34 @@ float dock_expand(const Dock& dock) {
     return std::clamp(dock.activity, 0.0F, 1.0F);
 }
 
-bool dock_is_vertical(const Dock& dock, bool vertical_setting) {
-    return vertical_setting || dock.placement == Placement::Left || dock.placement == Placement::Right;
+bool dock_is_vertical(Placement placement, bool vertical_setting) {
+    return vertical_setting || placement == Placement::Left || placement == Placement::Right;
+}
+
+BodyOrigin place_body(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                      const platform::ScreenRect& work_area, Placement placement) {
+    const std::int64_t l = work_area.left;
+    const std::int64_t t = work_area.top;
+    const std::int64_t r = work_area.right;
+    const std::int64_t b = work_area.bottom;
+    BodyOrigin o{std::clamp(x, l, std::max(l, r - width)), std::clamp(y, t, std::max(t, b - height))};
+    switch (placement) {
+        case Placement::Left:
+            o.x = l;
+            break;
+        case Placement::Right:
+            o.x = r - width;
+            break;
+        case Placement::Top:
+            o.y = t;
+            break;
+        case Placement::Bottom:
+            o.y = b - height;
+            break;
+        case Placement::None:
+            break;
+    }
+    return o;
 }
 
 std::uint64_t first_visible_tile(std::size_t tile_count, std::uint64_t first_request) {
@@ -193,7 +219,7 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
 }
 
 DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_setting) {
-    const bool vertical = dock_is_vertical(dock, vertical_setting);
+    const bool vertical = dock_is_vertical(dock.placement, vertical_setting);
     const float expand = dock_expand(dock);
     const float scale = dock.scale;
 
@@ -209,30 +235,11 @@ DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_se
     const std::int64_t t = wa.top;
     const std::int64_t r = wa.right;
     const std::int64_t b = wa.bottom;
-    const std::int64_t max_x = std::max(l, r - bw);
-    const std::int64_t max_y = std::max(t, b - bh);
     const std::int64_t cx = l + (std::max<std::int64_t>(r - l, 1) - bw) / 2;
     const std::int64_t cy = t + (std::max<std::int64_t>(b - t, 1) - bh) / 2;
     const std::int64_t ax = dock.anchor.x == kCenterCoordinate ? cx : dock.anchor.x;
     const std::int64_t ay = dock.anchor.y == kCenterCoordinate ? cy : dock.anchor.y;
-    std::int64_t x = std::clamp(ax, l, max_x);
-    std::int64_t y = std::clamp(ay, t, max_y);
-    switch (dock.placement) {
-        case Placement::Left:
-            x = l;
-            break;
-        case Placement::Right:
-            x = r - bw;
-            break;
-        case Placement::Top:
-            y = t;
-            break;
-        case Placement::Bottom:
-            y = b - bh;
-            break;
-        case Placement::None:
-            break;
-    }
+    const auto [x, y] = place_body(ax, ay, bw, bh, wa, dock.placement);
 
     Side side = Side::Above;
     if (vertical) {

@@ -201,7 +201,17 @@ DockMetrics dock_metrics(float expand);
 float dock_expand(const Dock& dock);
 
 // Vertical when the orientation setting says so or the dock sits on the left or right edge.
-bool dock_is_vertical(const Dock& dock, bool vertical_setting);
+bool dock_is_vertical(Placement placement, bool vertical_setting);
+
+// The screen position of a body of width x height pixels wanted at (x, y): kept inside the work
+// area (its top-left corner wins when the body is larger), then pulled onto the edge the placement
+// names.
+struct BodyOrigin {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+BodyOrigin place_body(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                      const platform::ScreenRect& work_area, Placement placement);
 
 // Index of the first visible tile: min(first_request, max(0, count - 7)).
 std::uint64_t first_visible_tile(std::size_t tile_count, std::uint64_t first_request);

@@ -22,14 +22,6 @@ BodyPixels body_pixels(const DragInput& in, bool vertical) {
             pixels::round_size_px(layout.body.height, in.scale)};
 }
 
-// v limited to [lo, max(lo, hi - size)].
-std::int64_t limit(std::int64_t v, std::int64_t lo, std::int64_t hi, std::int64_t size) {
-    if (v < lo) {
-        return lo;
-    }
-    return std::min(v, std::max(lo, hi - size));
-}
-
 }  // namespace
 
 std::int32_t snap_distance(float scale) {
@@ -66,35 +58,12 @@ Placement snap_placement(platform::Point cursor, const platform::ScreenRect& wor
 
 DragTarget drag_target(const DragInput& in) {
     const Placement placement = snap_placement(in.cursor, in.work_area, snap_distance(in.scale));
-    const bool vertical =
-        placement == Placement::Left || placement == Placement::Right || in.vertical_setting;
-    const BodyPixels body = body_pixels(in, vertical);
-
-    const std::int64_t l = in.work_area.left;
-    const std::int64_t t = in.work_area.top;
-    const std::int64_t r = in.work_area.right;
-    const std::int64_t b = in.work_area.bottom;
+    const BodyPixels body = body_pixels(in, dock_is_vertical(placement, in.vertical_setting));
     const std::int64_t x = std::int64_t{in.cursor.x} - in.grab_x - body.width / 2;
     const std::int64_t y = std::int64_t{in.cursor.y} - in.grab_y - body.height / 2;
-    std::int64_t px = limit(x, l, r, body.width);
-    std::int64_t py = limit(y, t, b, body.height);
-    switch (placement) {
-        case Placement::Left:
-            px = l;
-            break;
-        case Placement::Right:
-            px = r - body.width;
-            break;
-        case Placement::Top:
-            py = t;
-            break;
-        case Placement::Bottom:
-            py = b - body.height;
-            break;
-        case Placement::None:
-            break;
-    }
-    return {pixels::saturate(static_cast<double>(px)), pixels::saturate(static_cast<double>(py)), placement};
+    const BodyOrigin origin = place_body(x, y, body.width, body.height, in.work_area, placement);
+    return {pixels::saturate(static_cast<double>(origin.x)), pixels::saturate(static_cast<double>(origin.y)),
+            placement};
 }
 
 }  // namespace velora

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "layout_fixtures.h"
 
@@ -79,6 +80,41 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"empty idle edge dock", Placement::Bottom, 0.0F, false, 0, 0, 122, 42},
                       SizeCase{"empty vertical dock", Placement::None, 1.0F, true, 0, 0, 68, 114},
                       SizeCase{"left edge turns vertical", Placement::Left, 1.0F, false, 2, 44, 68, 120}));
+
+struct BodyCase {
+    const char* what;
+    std::int64_t x;
+    std::int64_t y;
+    std::int64_t width;
+    Placement placement;
+    std::int64_t expected_x;
+    std::int64_t expected_y;
+    friend void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class PlaceBodyTest : public ::testing::TestWithParam<BodyCase> {};
+
+// Work area x 100..1100, y 0..500; bodies 60 high.
+TEST_P(PlaceBodyTest, KeptInsideThenPulledToItsEdge) {
+    const BodyCase& c = GetParam();
+    const BodyOrigin o =
+        place_body(c.x, c.y, c.width, 60, platform::ScreenRect{100, 0, 1100, 500}, c.placement);
+    EXPECT_EQ(o.x, c.expected_x);
+    EXPECT_EQ(o.y, c.expected_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceBodyTest,
+    ::testing::Values(
+        BodyCase{"inside stays", 300, 200, 200, Placement::None, 300, 200},
+        BodyCase{"left of the area", -5000, 200, 200, Placement::None, 100, 200},
+        BodyCase{"past the right end", 1000, 200, 200, Placement::None, 900, 200},
+        BodyCase{"below the bottom", 300, 480, 200, Placement::None, 300, 440},
+        BodyCase{"wider than the area: its left edge", 300, 200, 1500, Placement::None, 100, 200},
+        BodyCase{"left edge", 300, 200, 200, Placement::Left, 100, 200},
+        BodyCase{"right edge", 300, 200, 200, Placement::Right, 900, 200},
+        BodyCase{"top edge", 300, 200, 200, Placement::Top, 300, 0},
+        BodyCase{"bottom edge, x still held inside", 5000, 200, 200, Placement::Bottom, 900, 440}));
 
 TEST(LayoutDock, EmptyTextSitsInsideThePadding) {
     const DockLayout h = layout_dock({}, 0, DockPanel::none(), 1.0F, Side::Above, false);
