@@ -253,16 +253,19 @@ void X11Desktop::translate(const XEvent& event) {
         case ButtonRelease:
             if (event.xbutton.button == Button1 && window_id_of(event.xbutton.window) != kNoDockWindow) {
                 released_left_ = true;
+                pointer_stale_ = true;
             }
             break;
         case ButtonPress: {
             DockWindowId id = window_id_of(event.xbutton.window);
             // A tap shorter than a frame would fall between two polls of the buttons; remember it
             // so the next poll still sees the button down once.
-            if (id != kNoDockWindow && event.xbutton.button == Button1) {
-                latched_left_ = true;
-            } else if (id != kNoDockWindow && event.xbutton.button == Button3) {
-                latched_right_ = true;
+            if (id != kNoDockWindow && (event.xbutton.button == Button1 || event.xbutton.button == Button3)) {
+                (event.xbutton.button == Button1 ? latched_left_ : latched_right_) = true;
+                // The press acts where it happened, even when the pointer has moved on before the
+                // frame step reads it (a busy machine, a quick press-and-move).
+                press_at_ = Point{event.xbutton.x_root, event.xbutton.y_root};
+                pointer_stale_ = true;
             }
             if (id != kNoDockWindow && (event.xbutton.button == Button4 || event.xbutton.button == Button5)) {
                 WindowMessage wheel{.kind = MessageKind::MouseWheel};
@@ -342,6 +345,9 @@ const PointerState& X11Desktop::pointer(bool count_read) {
 }
 
 std::optional<Point> X11Desktop::cursor_position() {
+    if (press_at_ && (latched_left_ || latched_right_)) {
+        return *press_at_;
+    }
     const PointerState& s = pointer(true);
     if (!s.valid) {
         return std::nullopt;
@@ -362,6 +368,9 @@ MouseButtons X11Desktop::mouse_buttons() {
     }
     released_left_ = false;
     latched_right_ = false;
+    if (!latched_left_) {
+        press_at_.reset();
+    }
     reported_left_ = buttons.left;
     return buttons;
 }

@@ -126,6 +126,7 @@ class X11Desktop final : public Desktop, public EventSource {
     bool capturing_menu_ = false;
     bool latched_left_ = false;
     bool latched_right_ = false;
+    std::optional<Point> press_at_;  // root position of the latched press
     // A release since the last poll, and what the last poll reported: an up-and-down again within
     // one frame must still end the drag that the first press started.
     bool released_left_ = false;
