@@ -66,6 +66,29 @@ TEST(ShellIcons, MissingFilesAndEmptyIdsGiveNoIcon) {
     EXPECT_FALSE(icons.icon_for_app_id("").has_value());
 }
 
+// An application id comes from another program (its media session or window). It is only ever
+// parsed inside the packaged-apps folder: whatever it spells, it never names a file, so a path,
+// a climb out of the folder, a share or another shell name never gives that file's own icon.
+TEST(ShellIcons, IdsThatSpellPathsAreNotOpenedAsThosePaths) {
+    ShellIconSource icons;
+    const auto notepad = icons.icon_for_executable("C:\\windows\\system32\\notepad.exe");
+    ASSERT_TRUE(notepad.has_value());
+    const auto unknown = icons.icon_for_app_id("Velora.No.Such.App_0000000000000!App");
+    ASSERT_FALSE(unknown && unknown->pixels == notepad->pixels) << "no way to tell notepad's icon apart";
+    for (const char* id :
+         {"C:\\windows\\system32\\notepad.exe", "..\\..\\..\\windows\\system32\\notepad.exe",
+          "..\\notepad.exe", "/../../windows/system32/notepad.exe", "shell:System\\notepad.exe",
+          "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\\C:\\windows\\system32\\notepad.exe",
+          "file:///C:/windows/system32/notepad.exe", "\\\\?\\C:\\windows\\system32\\notepad.exe",
+          "notepad.exe"}) {
+        const auto icon = icons.icon_for_app_id(id);
+        EXPECT_FALSE(icon && icon->pixels == notepad->pixels) << id << " was opened as the file it names";
+    }
+    EXPECT_FALSE(
+        icons.icon_for_app_id(std::string("App\0C:\\windows\\system32\\notepad.exe", 35)).has_value())
+        << "an id with a NUL is cut nowhere: it is refused";
+}
+
 TEST(ShellIcons, AnExistingProgramHasAnIcon) {
     ShellIconSource icons;
     const auto icon = icons.icon_for_executable("C:\\windows\\system32\\notepad.exe");
