@@ -78,6 +78,9 @@ struct AppState {
     bool quitting = false;
 };
 
+// The dock whose window this is, or none.
+Dock* find_dock(AppState& state, platform::DockWindowId window);
+
 // Takes the settings as loaded, the opacity clamped to 30..100 once more; `saved_settings` is the
 // same record.
 void adopt_settings(AppState& state, Settings settings);

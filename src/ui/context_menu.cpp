@@ -43,11 +43,8 @@ void show_context_menu(AppState& state, platform::DockWindowId window, bool from
     context.language = state.settings.language;
     context.docks_hidden = state.docks_hidden;
     context.from_dock = from_dock;
-    for (const Dock& dock : state.docks) {
-        if (dock.window == window) {
-            context.edge_docked = dock.placement == Placement::Left || dock.placement == Placement::Right;
-            break;
-        }
+    if (const Dock* dock = find_dock(state, window)) {
+        context.edge_docked = dock->placement == Placement::Left || dock->placement == Placement::Right;
     }
     const std::vector<platform::MenuEntry> entries = context_menu_entries(context);
     platform::Desktop& desktop = state.desktop;

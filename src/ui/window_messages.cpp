@@ -20,15 +20,6 @@ MessageResult handled(std::intptr_t value) {
     return MessageResult{false, value};
 }
 
-Dock* find_dock(AppState& state, platform::DockWindowId window) {
-    for (Dock& dock : state.docks) {
-        if (dock.window == window) {
-            return &dock;
-        }
-    }
-    return nullptr;
-}
-
 void toggle_orientation(AppState& state) {
     state.settings.vertical = !state.settings.vertical;
     const platform::Instant now = state.desktop.clock().now();
