@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 #include "layout_fixtures.h"
 
@@ -115,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"right edge", 300, 200, 200, Placement::Right, 900, 200},
         BodyCase{"top edge", 300, 200, 200, Placement::Top, 300, 0},
         BodyCase{"bottom edge, x still held inside", 5000, 200, 200, Placement::Bottom, 900, 440}));
+
+TEST(DockScale, DpiOverNinetySixNeverBelowHalf) {
+    const std::pair<std::uint32_t, float> cases[] = {{96, 1.0F}, {144, 1.5F}, {120, 1.25F}, {72, 0.75F},
+                                                     {48, 0.5F}, {20, 0.5F},  {0, 0.5F}};
+    for (const auto& [dpi, scale] : cases) {
+        EXPECT_FLOAT_EQ(dock_scale(dpi), scale) << dpi;
+    }
+}
 
 TEST(LayoutDock, EmptyTextSitsInsideThePadding) {
     const DockLayout h = layout_dock({}, 0, DockPanel::none(), 1.0F, Side::Above, false);

@@ -411,6 +411,29 @@ INSTANTIATE_TEST_SUITE_P(
                       VolumeDragCase{"muted_at_zero_stays_muted", true, 0.0F, -20, 0, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DragTest, AnEntryMutedDuringAVolumeDragIsUnmutedAtTheSameLevel) {
+    connect_monitor();
+    state.items = {item("exe:player", PlaybackState::Audio, 0.5F)};
+    settle();
+    rest_on_tile(kPrimary, 0);
+    click(true);
+    const SliderTrack track = placed(kPrimary).card.volume_track;
+    const platform::Point pressed =
+        screen(kPrimary, {track.x0 + 0.3F * (track.x1 - track.x0) + 0.5F, track.y});
+    move_to(pressed);
+    desktop.buttons.left = true;
+    step();
+    ASSERT_EQ(dock(kPrimary).pointer_capture.kind, PointerCaptureKind::VolumeDrag);
+    commands_sent();
+    const float level = state.items[0].volume;
+    state.items[0].muted = true;  // muted elsewhere while the button is held
+    step();
+    EXPECT_EQ(commands_sent(), std::vector<MonitorCommand>{MonitorCommand(SetVolume{"exe:player", level})});
+    EXPECT_FALSE(state.items[0].muted);
+    step();
+    EXPECT_TRUE(commands_sent().empty());
+}
+
 struct SnapDistanceCase {
     float scale;
     std::int32_t distance;
@@ -432,6 +455,13 @@ TEST(SnapPlacementTest, APointerFarOffTheDisplayDoesNotWrapAround) {
     EXPECT_EQ(snap_placement({std::numeric_limits<std::int32_t>::max(), 500}, wa, 28), Placement::Right);
     EXPECT_EQ(snap_placement({std::numeric_limits<std::int32_t>::min(), 500}, wa, 28), Placement::Left);
     EXPECT_EQ(snap_placement({900, std::numeric_limits<std::int32_t>::min()}, wa, 28), Placement::Top);
+}
+
+TEST(SnapPlacementTest, EqualLeftAndRightDistancesGoLeftAndANearerBottomWins) {
+    const platform::ScreenRect narrow{0, 0, 40, 1040};
+    EXPECT_EQ(snap_placement({20, 500}, narrow, 28), Placement::Left);
+    EXPECT_EQ(snap_placement({20, 1030}, narrow, 28), Placement::Bottom);
+    EXPECT_EQ(snap_placement({20, 1020}, narrow, 28), Placement::Left);  // bottom as near: the earlier edge
 }
 
 }  // namespace

@@ -205,6 +205,8 @@ TEST(TrayTipTest, CutsAt127UnitsWithoutSplittingASurrogatePair) {
     EXPECT_EQ(cut_tray_tip(pair_at_end), std::string(126, 'a'));
     const std::string fits = std::string(125, 'a') + "\xF0\x9F\x8E\xB5";
     EXPECT_EQ(cut_tray_tip(fits), fits);
+    // U+10FFFF: the highest first half of a pair, still never left alone.
+    EXPECT_EQ(cut_tray_tip(std::string(126, 'a') + "\xF4\x8F\xBF\xBF"), std::string(126, 'a'));
     EXPECT_EQ(tray_tip(std::nullopt), tray_tip(Language::Chinese));
     EXPECT_NE(tray_tip(Language::English), tray_tip(Language::Chinese));
 }
