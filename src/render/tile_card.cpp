@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/ui_text.h"
+#include "media/media_commands.h"
 #include "render/panel_parts.h"
 #include "render/panels.h"
 #include "render/primitives.h"
@@ -35,7 +36,7 @@ void draw_volume_glyph(Canvas& canvas, const CardBlock& card, const MediaItem& i
     const std::array<PointF, 4> cone{PointF{gx - 4.6F, gy - 2.6F}, PointF{gx - 0.4F, gy - 6.2F},
                                      PointF{gx - 0.4F, gy + 6.2F}, PointF{gx - 4.6F, gy + 2.6F}};
     fill_polygon(canvas, cone, ink);
-    if (item.muted || volume <= 0.001F) {
+    if (item.muted || volume <= kUnmuteLimit) {
         stroke_line(canvas, gx + 1.8F, gy - 2.6F, gx + 7.2F, gy + 2.6F, ink, 1.9F);
         stroke_line(canvas, gx + 7.2F, gy - 2.6F, gx + 1.8F, gy + 2.6F, ink, 1.9F);
     } else if (available) {

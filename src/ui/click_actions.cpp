@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "config/ui_text.h"
+#include "media/media_commands.h"
 #include "ui/dock_drag.h"
 #include "ui/monitor_calls.h"
 #include "ui/pointer_input.h"
@@ -303,7 +304,7 @@ void continue_capture(AppState& state, std::size_t dock_index, const DockLayout&
             const float level = volume_from_slider(layout.card.volume_track, local.point.x);
             const MediaItem* item = find_item(state.items, dock.pointer_capture.key);
             if (item != nullptr &&
-                (std::fabs(item->volume - level) > 0.004F || (level > 0.001F && item->muted))) {
+                (std::fabs(item->volume - level) > 0.004F || (level > kUnmuteLimit && item->muted))) {
                 const std::string key = dock.pointer_capture.key;
                 set_volume(state, key, level, frame.now);
                 dock.dirty = true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "media/media_commands.h"
 #include "ui/monitor_calls.h"
 
 namespace velora {
@@ -62,7 +63,7 @@ void set_volume(AppState& state, std::string_view key, float level, platform::In
     if (item == nullptr || !item->has_volume) {
         return;
     }
-    const bool muted = clamped > 0.001F ? false : item->muted;
+    const bool muted = clamped > kUnmuteLimit ? false : item->muted;
     const bool unchanged = std::fabs(item->volume - clamped) <= 0.0005F && item->muted == muted;
     item->volume = clamped;
     item->muted = muted;
