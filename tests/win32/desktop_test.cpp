@@ -249,6 +249,27 @@ TEST_F(Win32DesktopTest, TaskbarCreatedPutsBackTheIconTheShellForgot) {
     EXPECT_FALSE(shell_has_icon(owner));
 }
 
+TEST_F(Win32DesktopTest, AnIconTheShellRefusedGoesInOnTaskbarCreated) {
+    const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    const DockWindowId owner = make_dock();
+    // The shell refuses the add; here because it already has an icon of that window and id.
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = to_hwnd(owner);
+    data.uID = 1;
+    if (Shell_NotifyIconW(NIM_ADD, &data) == 0) {
+        GTEST_SKIP() << "this shell has no notification area";
+    }
+    EXPECT_FALSE(desktop.add_tray_icon(owner, "Velora Media Control"));
+    // As at sign-in: the notification area comes up later, empty, and says so.
+    shell_forgets_icon(owner);
+    SendMessageW(to_hwnd(owner), taskbar_created, 0, 0);
+    EXPECT_TRUE(shell_has_icon(owner)) << "the refused icon did not go in when the shell came";
+    // The core never learnt of that icon: it goes with its window.
+    desktop.destroy_dock_window(owner);
+    EXPECT_FALSE(shell_has_icon(owner));
+}
+
 TEST_F(Win32DesktopTest, PointerQueriesAnswer) {
     const auto cursor = desktop.cursor_position();
     if (cursor) {

@@ -135,8 +135,9 @@ void Win32Desktop::destroy_dock_window(DockWindowId window) {
         return;
     }
     if (hwnd == tray_owner_) {
-        // The shell drops an icon whose window is gone; forget it so a restart does not re-add it.
-        tray_owner_ = nullptr;
+        // The icon may have been put back on TaskbarCreated without the core knowing: take it
+        // away with its window, and forget it so a later restart does not re-add it.
+        remove_tray_icon(window);
     }
     DestroyWindow(hwnd);
 }

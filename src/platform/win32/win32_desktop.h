@@ -78,7 +78,8 @@ class Win32Desktop final : public Desktop, public EventSource {
     UniqueHandle timer_;
     UINT taskbar_created_ = 0;
     std::set<HWND> docks_;
-    // The tray icon as last added, so that it can come back when Explorer restarts.
+    // The dock the tray icon belongs to, as last asked for whether or not the shell took it, so
+    // that it can go in or come back when Explorer (re)starts.
     HWND tray_owner_ = nullptr;
     std::wstring tray_tip_;
 };

@@ -71,11 +71,10 @@ bool Win32Desktop::add_tray_icon(DockWindowId owner, std::string_view tip) {
         return false;
     }
     tray_tip_ = tray_tip_units(tip);
-    if (!notify_add(hwnd)) {
-        return false;
-    }
+    // Kept even when the shell refused: a program started at sign-in may be earlier than the
+    // notification area, and the icon then goes in when the shell announces TaskbarCreated.
     tray_owner_ = hwnd;
-    return true;
+    return notify_add(hwnd);
 }
 
 void Win32Desktop::set_tray_tip(DockWindowId owner, std::string_view tip) {
