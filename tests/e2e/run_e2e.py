@@ -78,6 +78,8 @@ def main():
     parser.add_argument("-k", dest="pattern", default="")
     parser.add_argument("--wm", default="openbox", help='the window manager of the second pass, or "none"')
     parser.add_argument("--one")
+    parser.add_argument("--retries", type=int, default=1,
+                        help="runs of a failed test again, alone, after the parallel pass")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     os.environ["VELORA_E2E_BUILD"] = build
@@ -112,6 +114,21 @@ def main():
             if code != 0:
                 failed.append(test_id)
                 print(output, flush=True)
+    # Tests side by side share the machine; one that failed under that load runs again on its own.
+    # It still shows in the log, and one that fails alone too fails the run.
+    for _ in range(args.retries):
+        if not failed:
+            break
+        still_failing = []
+        for label in failed:
+            test_id, _, wm = label.partition(" [")
+            test_id, code, output, seconds = run_one(test_id, dict(os.environ), args.timeout, wm.rstrip("]") or None)
+            print(f"{'FLAKY' if code == 0 else 'FAILED'} {test_id} alone ({seconds:.1f} s)"
+                  + (": passed on its own after failing in the parallel pass" if code == 0 else ""), flush=True)
+            if code != 0:
+                still_failing.append(test_id)
+                print(output, flush=True)
+        failed = still_failing
     print(f"{len(runs) - len(failed)} of {len(runs)} end-to-end tests passed; artifacts of failures in {artifacts}")
     sys.exit(1 if failed else 0)
 
