@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"centred on the bottom edge", Rect{100, 1000, 300, 1160}, false, false},
         ScreenCase{"minimised window", Rect{-32000, -32000, -31840, -31972}, true, false},
         ScreenCase{"minimised, only the top far off", Rect{100, -32000, 300, -31970}, true, false},
+        ScreenCase{"minimised, only the left far off", Rect{-32000, 100, -31840, 500}, true, false},
         ScreenCase{"left at the limit is still a position", Rect{-29999, 100, -29000, 500}, false, false},
         ScreenCase{"no window position", std::nullopt, true, false},
         ScreenCase{"negative centre truncates toward zero", Rect{-3, 10, 2, 20}, true, false}));

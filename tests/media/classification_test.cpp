@@ -122,6 +122,17 @@ TEST_F(Classification, PlayingSessionWithoutAudioAppHasNoVolume) {
     EXPECT_EQ(e.window, WindowHandle{0x700});
 }
 
+TEST_F(Classification, PlayingSessionTakesVolumeAndMuteFromItsAudioApp) {
+    audio.add(40, R"(C:\Users\me\Spotify\Spotify.exe)", 0.0F, 0.35F, true);
+    windows.add_app_window(0x700, 40, R"(C:\Users\me\Spotify\Spotify.exe)", "Song - Band");
+    media.add("Spotify.exe", MediaPlaybackStatus::Playing, MediaPlaybackType::Music, "Song", "Band");
+    const auto& items = poll_at(0ms);
+    ASSERT_EQ(items.size(), 1U);
+    EXPECT_TRUE(items[0].has_volume);
+    EXPECT_FLOAT_EQ(items[0].volume, 0.35F);
+    EXPECT_TRUE(items[0].muted);
+}
+
 TEST_F(Classification, SessionTiedToNothingStaysApartFromTheSoundOfItsApp) {
     audio.add(50, "/opt/player/bin/player", 0.5F);
     media.add("Contoso.Player_8wekyb3d8bbwe!App", MediaPlaybackStatus::Paused, MediaPlaybackType::Music,
