@@ -50,12 +50,11 @@ float dominant_hue(const platform::Bitmap& bitmap) {
             if (chroma < kMinChroma) {
                 continue;
             }
+            // Only the angle's cosine and sine count, so a negative sector (magenta's -1 for 300
+            // degrees) needs no wrapping.
             float sector = 0.0F;
             if (max == r) {
-                sector = std::fmod((g - b) / chroma, 6.0F);
-                if (sector < 0.0F) {
-                    sector += 6.0F;
-                }
+                sector = (g - b) / chroma;
             } else if (max == g) {
                 sector = (b - r) / chroma + 2.0F;
             } else {

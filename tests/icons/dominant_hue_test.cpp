@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Premultiplied half-transparent red is still pure red once straightened.
         HueCase{"half_alpha_red", solid_bitmap(32, 32, 0x80800000), 0.0F},
         // Transparent pixels carry no vote: a blue disc on a red but invisible background.
+        HueCase{"alpha_96_still_votes", solid_bitmap(32, 32, 0x60600000), 0.0F},
+        HueCase{"alpha_95_does_not", solid_bitmap(32, 32, 0x5F5F0000), kNoHue},
         HueCase{"low_alpha_ignored",
                 painted(48, 48, [](int x, int) { return x < 24 ? 0x5F5F0000u : 0xFF0000FFu; }), 240.0F},
         HueCase{"grey", solid_bitmap(64, 64, 0xFF808080), kNoHue},

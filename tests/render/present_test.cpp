@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, AlphaFactorTest,
                          ::testing::Values(FactorCase{92, 0.0F, 0.92F}, FactorCase{92, 1.0F, 1.0F},
                                            FactorCase{92, 0.5F, 0.96F}, FactorCase{20, 0.0F, 0.30F},
                                            FactorCase{100, 0.0F, 1.0F}, FactorCase{30, 2.0F, 1.0F},
-                                           FactorCase{30, -1.0F, 0.30F}));
+                                           FactorCase{30, -1.0F, 0.30F}, FactorCase{92, NAN, 0.92F}));
 
 struct ExtentCase {
     float units;
