@@ -2,6 +2,7 @@
 // platform::System, so this runs the same over the real system and the in-memory fake.
 #include <string>
 
+#include "config/config_paths.h"
 #include "config/settings.h"
 #include "text/utf.h"
 
@@ -18,18 +19,9 @@ std::optional<std::string> non_empty_variable(const platform::System& system, st
     return value;
 }
 
-std::string join(const platform::System& system, std::string folder, std::string_view name) {
-    const char separator = system.path_separator();
-    if (folder.empty() || folder.back() != separator) {
-        folder += separator;
-    }
-    folder += name;
-    return folder;
-}
-
 std::string settings_file_in(const platform::System& system, const std::string& base,
                              std::string_view folder_name, std::string_view file_name) {
-    return join(system, join(system, base, folder_name), file_name);
+    return join_path(system, join_path(system, base, folder_name), file_name);
 }
 
 // The file as UTF-8 text; none when it cannot be read or is not valid UTF-8.
@@ -53,14 +45,7 @@ std::optional<std::string> settings_base_folder(const platform::System& system) 
     if (system.path_separator() != '/') {
         return std::nullopt;
     }
-    // The XDG base directory rules: only an absolute XDG_CONFIG_HOME counts.
-    if (auto folder = non_empty_variable(system, "XDG_CONFIG_HOME"); folder && folder->front() == '/') {
-        return folder;
-    }
-    if (auto home = non_empty_variable(system, "HOME")) {
-        return join(system, *home, ".config");
-    }
-    return std::nullopt;
+    return xdg_config_home(system);
 }
 
 std::optional<std::string> config_path(const platform::System& system) {
@@ -89,12 +74,12 @@ platform::IoResult save_settings(platform::System& system, const Settings& setti
     if (!base) {
         return {};
     }
-    const std::string folder = join(system, *base, kSettingsFolderName);
+    const std::string folder = join_path(system, *base, kSettingsFolderName);
     if (auto made = system.create_directories(folder); !made.ok()) {
         return made;
     }
-    const std::string temporary = join(system, folder, kSettingsTemporaryFileName);
-    const std::string target = join(system, folder, kSettingsFileName);
+    const std::string temporary = join_path(system, folder, kSettingsTemporaryFileName);
+    const std::string target = join_path(system, folder, kSettingsFileName);
     // The old file stays in place until the new one is whole on the disk; the replace is atomic,
     // so there is no moment without a complete config.ini.
     if (auto written = system.write_file_durably(temporary, settings_text(settings)); !written.ok()) {

@@ -1,5 +1,6 @@
 #include "config/xdg_autostart_store.h"
 
+#include "config/config_paths.h"
 #include "text/utf.h"
 
 namespace velora {
@@ -10,14 +11,6 @@ constexpr std::string_view kEntryFile = "VeloraMediaControl.desktop";
 constexpr std::string_view kLegacyEntryFile = "Sonaret.desktop";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr int kNoFolder = 2;  // ENOENT: there is no configuration home to put the entry in
-
-std::string join(const platform::System& system, std::string folder, std::string_view name) {
-    if (folder.empty() || folder.back() != system.path_separator()) {
-        folder += system.path_separator();
-    }
-    folder += name;
-    return folder;
-}
 
 // Desktop-entry string escapes: \s \n \t \r \\ (other pairs are kept as they stand).
 std::string unescape_string(std::string_view value) {
@@ -180,17 +173,11 @@ std::optional<ExecCommand> parse_desktop_exec(std::string_view exec_value) {
 }
 
 std::optional<std::string> XdgAutostartStore::autostart_folder() const {
-    std::optional<std::string> home;
-    if (auto xdg = system_.environment_variable("XDG_CONFIG_HOME");
-        xdg && !xdg->empty() && xdg->front() == '/') {
-        home = std::move(xdg);
-    } else if (auto user = system_.environment_variable("HOME"); user && !user->empty()) {
-        home = join(system_, *user, ".config");
-    }
+    const std::optional<std::string> home = xdg_config_home(system_);
     if (!home) {
         return std::nullopt;
     }
-    return join(system_, *home, "autostart");
+    return join_path(system_, *home, "autostart");
 }
 
 platform::LaunchValue XdgAutostartStore::read_value() const {
@@ -200,7 +187,7 @@ platform::LaunchValue XdgAutostartStore::read_value() const {
         return result;
     }
     result.opened = true;
-    const auto file = system_.read_file(join(system_, *folder, kEntryFile));
+    const auto file = system_.read_file(join_path(system_, *folder, kEntryFile));
     if (!file || !is_valid_utf8(*file)) {
         return result;
     }
@@ -252,7 +239,7 @@ int XdgAutostartStore::write_value(std::string_view text) {
     if (auto made = system_.create_directories(*folder_); !made.ok()) {
         return made.error;
     }
-    const std::string target = join(system_, *folder_, kEntryFile);
+    const std::string target = join_path(system_, *folder_, kEntryFile);
     const std::string temporary = target + std::string(kTemporarySuffix);
     if (auto written = system_.write_file_durably(temporary, content); !written.ok()) {
         system_.remove_file(temporary);
@@ -270,7 +257,7 @@ int XdgAutostartStore::remove_entry(std::string_view name) {
         return kNoFolder;
     }
     // A missing file reports ENOENT, which is kNotFound.
-    return system_.remove_file(join(system_, *folder_, name)).error;
+    return system_.remove_file(join_path(system_, *folder_, name)).error;
 }
 
 int XdgAutostartStore::delete_value() {
