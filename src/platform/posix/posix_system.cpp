@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix/process_path.h"
+
 namespace velora::platform::posix {
 
 namespace {
@@ -94,19 +96,7 @@ bool PosixSystem::path_exists(std::string_view path) const {
 }
 
 std::optional<std::string> PosixSystem::executable_path() const {
-    std::string buffer(256, '\0');
-    while (true) {
-        const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0) {
-            return std::nullopt;
-        }
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(length));
-            return buffer;
-        }
-        // The link may have been cut at the buffer's end: try again with more room.
-        buffer.resize(buffer.size() * 2);
-    }
+    return link_target("/proc/self/exe");
 }
 
 std::optional<std::string> PosixSystem::read_file(std::string_view path) const {

@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/process_path.h"
 #include "text/utf.h"
 
 namespace velora::platform::x11 {
@@ -286,16 +285,7 @@ std::uint32_t EwmhWindowSource::current_process_id() {
 }
 
 std::optional<std::string> EwmhWindowSource::process_image_path(std::uint32_t pid) {
-    if (pid == 0) {
-        return std::nullopt;
-    }
-    std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    std::array<char, PATH_MAX> buffer{};
-    ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size() - 1);
-    if (n <= 0) {
-        return std::nullopt;
-    }
-    return std::string(buffer.data(), static_cast<std::size_t>(n));
+    return posix::process_executable_path(pid);
 }
 
 std::optional<Rect> EwmhWindowSource::rect(WindowHandle w) {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <map>
 
+#include "platform/posix/process_path.h"
 #include "text/case.h"
 
 namespace velora::platform::x11 {
@@ -197,16 +197,6 @@ class MprisSession final : public MediaSession {
     bool metadata_read_ = false;
 };
 
-std::optional<std::string> process_executable(std::uint32_t pid) {
-    std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    std::array<char, PATH_MAX> buffer{};
-    ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size() - 1);
-    if (n <= 0) {
-        return std::nullopt;
-    }
-    return std::string(buffer.data(), static_cast<std::size_t>(n));
-}
-
 class MprisManager final : public MediaSessionManager {
   public:
     explicit MprisManager(std::shared_ptr<Bus> bus) : bus_(std::move(bus)) {}
@@ -260,7 +250,7 @@ class MprisManager final : public MediaSessionManager {
             if (sd_bus_call(bus_->bus, call.m, usec(timeout), &error.e, &reply.m) >= 0 &&
                 sd_bus_message_read(reply.m, "u", &pid) >= 0 && pid > 2) {
                 // Sandboxes report pid 2 for everything: no executable to be had there.
-                if (auto exe = process_executable(pid)) {
+                if (auto exe = posix::process_executable_path(pid)) {
                     std::string stem = executable_stem(*exe);
                     if (!stem.empty()) {
                         return stem;

@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
+
+#include "platform/posix/process_path.h"
 
 namespace velora::platform::x11 {
 namespace {
@@ -23,16 +23,6 @@ constexpr std::uint32_t kPeakRate = 144;
 // The meters are read once per poll (900 ms) as the highest value since the previous reading, so
 // the samples may arrive in batches: five deliveries a second instead of one wake-up per sample.
 constexpr std::uint32_t kPeakDeliveriesPerSecond = 5;
-
-std::optional<std::string> proc_exe(std::uint32_t pid) {
-    std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    std::array<char, PATH_MAX> buffer{};
-    ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size() - 1);
-    if (n <= 0) {
-        return std::nullopt;
-    }
-    return std::string(buffer.data(), static_cast<std::size_t>(n));
-}
 
 }  // namespace
 
@@ -482,7 +472,7 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
 }
 
 std::optional<std::string> PulseAudioSource::process_image_path(std::uint32_t pid) {
-    if (auto exe = proc_exe(pid)) {
+    if (auto exe = posix::process_executable_path(pid)) {
         return exe;
     }
     // A process we cannot look into (another user's, a sandbox's) still has the binary name the

@@ -1,8 +1,8 @@
 // clang-format off
+#include "platform/posix/process_path.h"
 #include "platform/x11/x11_window_icons.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,9 +131,7 @@ std::optional<Bitmap> X11WindowIcons::icon_for_executable(std::string_view path)
         if (items.empty() || items[0] <= 2) {
             return false;
         }
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(items[0]) + "/exe", ec);
-        return !ec && exe.string() == path;
+        return posix::process_executable_path(items[0]) == path;
     });
 }
 
