@@ -100,7 +100,14 @@ class Canvas {
     virtual void set_clip(const RectF& rect) = 0;
     virtual void reset_clip() = 0;
 
-    // Makes every drawn pixel visible in the target bitmap.
+    // Marks the calls up to the matching end_layer as one picture drawn over what lies below it. A
+    // canvas may keep that picture and, for a later layer that makes exactly the same calls at the
+    // same scale, show it instead of drawing the calls again; the result looks the same either way.
+    // Marks inside a layer are ignored. The default draws every call as it comes.
+    virtual void begin_layer() {}
+    virtual void end_layer() {}
+
+    // Makes every drawn pixel visible in the target bitmap (closing a layer left open).
     virtual void flush() = 0;
 };
 

@@ -236,6 +236,7 @@ void draw_tiles(Canvas& canvas, const FrameInputs& inputs, const TileIconLookup&
         }
         const MediaItem& item = inputs.tiles[static_cast<std::size_t>(slot.tile_index)];
         const DockTile levels = inputs.effect_of(item.key);
+        const CanvasLayer layer(canvas);
         draw_tile_face(canvas, slot, item, levels, icons);
         draw_action_mark(canvas, slot, item.state, levels.mark);
     }

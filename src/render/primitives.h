@@ -42,4 +42,17 @@ void fill_circle(platform::Canvas& canvas, float cx, float cy, float radius, pla
 void draw_text(platform::Canvas& canvas, std::string_view utf8, const RectF& rect, float size, bool bold,
                platform::Color color, platform::TextAlign align, bool wrap);
 
+// The calls made while one of these lives form one layer of the canvas (a panel, a tile, the
+// tooltip), which the canvas may show from a kept picture when the same calls come again.
+class CanvasLayer {
+  public:
+    explicit CanvasLayer(platform::Canvas& canvas) : canvas_(canvas) { canvas_.begin_layer(); }
+    ~CanvasLayer() { canvas_.end_layer(); }
+    CanvasLayer(const CanvasLayer&) = delete;
+    CanvasLayer& operator=(const CanvasLayer&) = delete;
+
+  private:
+    platform::Canvas& canvas_;
+};
+
 }  // namespace velora

@@ -1,92 +1,44 @@
-// Cairo + Pango implementation of the Canvas seam. One cairo_t per opened canvas, carrying the
-// world scale; one Pango context per canvas so that text calls share the font map's caches.
-// Fonts: the two named families first, then fontconfig's sans-serif (whose CJK fallback covers
-// Chinese on a stock Debian with fonts-noto-cjk or fonts-wqy).
+// The canvas handed to the renderer: calls outside a layer are drawn on the target at once; the
+// calls of a layer are recorded and, at its end, shown through the factory's layer cache (or drawn
+// one by one when the canvas has none).
 #include "platform/cairo/cairo_canvas.h"
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
-#include <cmath>
 #include <new>
-#include <string>
+#include <optional>
+
+#include "platform/cairo/cairo_draw_list.h"
+#include "platform/cairo/cairo_layer_cache.h"
+#include "platform/cairo/cairo_painter.h"
 
 namespace velora::platform::cairo {
+
+struct CanvasShared {
+    CairoText text;
+    LayerCache layers;
+};
+
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-double deg_to_rad(double d) {
-    return d * kPi / 180.0;
-}
-
-void set_source(cairo_t* cr, Color c) {
-    cairo_set_source_rgba(cr, ((c >> 16) & 0xFFU) / 255.0, ((c >> 8) & 0xFFU) / 255.0, (c & 0xFFU) / 255.0,
-                          ((c >> 24) & 0xFFU) / 255.0);
-}
-
-void add_stop(cairo_pattern_t* p, double offset, Color c) {
-    cairo_pattern_add_color_stop_rgba(p, offset, ((c >> 16) & 0xFFU) / 255.0, ((c >> 8) & 0xFFU) / 255.0,
-                                      (c & 0xFFU) / 255.0, ((c >> 24) & 0xFFU) / 255.0);
-}
-
-// Traces the figure with the arc order of the seam: top-left, top-right, bottom-right,
-// bottom-left, closed.
-bool trace_round_rect(cairo_t* cr, const RoundRect& shape) {
-    const RectF& r = shape.rect;
-    if (!(r.width > 0.0F) || !(r.height > 0.0F)) {
-        return false;
-    }
-    cairo_new_path(cr);
-    const double rad = shape.radius;
-    if (!(rad > 0.0)) {
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        return true;
-    }
-    const double x = r.x;
-    const double y = r.y;
-    const double w = r.width;
-    const double h = r.height;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + rad, y + rad, rad, deg_to_rad(180.0), deg_to_rad(270.0));
-    cairo_arc(cr, x + w - rad, y + rad, rad, deg_to_rad(270.0), deg_to_rad(360.0));
-    cairo_arc(cr, x + w - rad, y + h - rad, rad, 0.0, deg_to_rad(90.0));
-    cairo_arc(cr, x + rad, y + h - rad, rad, deg_to_rad(90.0), deg_to_rad(180.0));
-    cairo_close_path(cr);
-    return true;
-}
-
-void set_pen(cairo_t* cr, float width, cairo_line_cap_t cap) {
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, cap);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-}
-
-std::string family_list() {
-    std::string families(kPrimaryFontFamily);
-    families += ",";
-    families += kSecondaryFontFamily;
-    families += ",Noto Sans CJK SC,WenQuanYi Micro Hei,sans-serif";
-    return families;
-}
 
 class CairoCanvas final : public Canvas {
   public:
-    CairoCanvas(cairo_surface_t* surface, cairo_t* cr, float scale)
-        : surface_(surface), cr_(cr), scale_(scale) {
-        cairo_scale(cr_, scale, scale);
-        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_FAST);
-        fonts_ = pango_font_description_new();
-        const std::string families = family_list();
-        pango_font_description_set_family(fonts_, families.c_str());
+    CairoCanvas(cairo_surface_t* surface, cairo_t* cr, float scale, int width, int height,
+                std::shared_ptr<CanvasShared> shared, bool keep_layers)
+        : surface_(surface),
+          cr_(cr),
+          scale_(scale),
+          width_(width),
+          height_(height),
+          shared_(std::move(shared)),
+          keep_layers_(keep_layers),
+          painter_(cr, scale, shared_->text),
+          layer_(scale) {
+        prepare_context(cr_, scale);
     }
 
     ~CairoCanvas() override {
-        if (pango_ != nullptr) {
-            g_object_unref(pango_);
-        }
-        pango_font_description_free(fonts_);
+        finish_layer();
         cairo_surface_flush(surface_);
         cairo_destroy(cr_);
         cairo_surface_destroy(surface_);
@@ -98,307 +50,90 @@ class CairoCanvas final : public Canvas {
     float scale() const override { return scale_; }
 
     void fill_round_rect(const RoundRect& shape, Color color) override {
-        if (!trace_round_rect(cr_, shape)) {
-            return;
-        }
-        set_source(cr_, color);
-        cairo_fill(cr_);
+        sink().fill_round_rect(shape, color);
     }
-
     void fill_round_rect_vgradient(const RoundRect& shape, float y0, float y1, Color top,
                                    Color bottom) override {
-        if (!trace_round_rect(cr_, shape)) {
-            return;
-        }
-        if (!(y1 != y0)) {
-            set_source(cr_, top);
-            cairo_fill(cr_);
-            return;
-        }
-        if (fill_vertical_ramp(shape, y0, y1, top, bottom)) {
-            return;
-        }
-        cairo_pattern_t* pattern = cairo_pattern_create_linear(shape.rect.x, y0, shape.rect.x, y1);
-        if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
-            cairo_pattern_destroy(pattern);
-            cairo_new_path(cr_);
-            return;
-        }
-        add_stop(pattern, 0.0, top);
-        add_stop(pattern, 1.0, bottom);
-        // Tile wrap: beyond the two ends the ramp starts again.
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-        cairo_set_source(cr_, pattern);
-        cairo_fill(cr_);
-        cairo_pattern_destroy(pattern);
+        sink().fill_round_rect_vgradient(shape, y0, y1, top, bottom);
     }
-
     void stroke_round_rect(const RoundRect& shape, Color color, float width) override {
-        if (!trace_round_rect(cr_, shape)) {
-            return;
-        }
-        set_source(cr_, color);
-        set_pen(cr_, width, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr_);
+        sink().stroke_round_rect(shape, color, width);
     }
-
     void fill_polygon(std::span<const PointF> points, Color color) override {
-        if (points.size() < 3) {
-            return;
-        }
-        cairo_new_path(cr_);
-        cairo_move_to(cr_, points[0].x, points[0].y);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            cairo_line_to(cr_, points[i].x, points[i].y);
-        }
-        cairo_close_path(cr_);
-        set_source(cr_, color);
-        cairo_fill(cr_);
+        sink().fill_polygon(points, color);
     }
-
-    void fill_ellipse(const RectF& b, Color color) override {
-        if (!(b.width > 0.0F) || !(b.height > 0.0F)) {
-            return;
-        }
-        cairo_new_path(cr_);
-        cairo_save(cr_);
-        cairo_translate(cr_, b.x + b.width / 2.0, b.y + b.height / 2.0);
-        cairo_scale(cr_, b.width / 2.0, b.height / 2.0);
-        cairo_arc(cr_, 0.0, 0.0, 1.0, 0.0, 2.0 * kPi);
-        cairo_restore(cr_);
-        set_source(cr_, color);
-        cairo_fill(cr_);
-    }
-
-    void stroke_arc(PointF c, float radius, float start_deg, float sweep_deg, Color color,
+    void fill_ellipse(const RectF& bounds, Color color) override { sink().fill_ellipse(bounds, color); }
+    void stroke_arc(PointF centre, float radius, float start_deg, float sweep_deg, Color color,
                     float width) override {
-        if (!(radius > 0.0F) || sweep_deg == 0.0F) {
-            return;
-        }
-        cairo_new_path(cr_);
-        const double a0 = deg_to_rad(start_deg);
-        const double a1 = deg_to_rad(static_cast<double>(start_deg) + sweep_deg);
-        if (sweep_deg > 0.0F) {
-            cairo_arc(cr_, c.x, c.y, radius, a0, a1);
-        } else {
-            cairo_arc_negative(cr_, c.x, c.y, radius, a0, a1);
-        }
-        set_source(cr_, color);
-        set_pen(cr_, width, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr_);
+        sink().stroke_arc(centre, radius, start_deg, sweep_deg, color, width);
     }
-
     void stroke_line(PointF a, PointF b, Color color, float width, LineCap cap) override {
-        cairo_new_path(cr_);
-        cairo_move_to(cr_, a.x, a.y);
-        cairo_line_to(cr_, b.x, b.y);
-        set_source(cr_, color);
-        set_pen(cr_, width, cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-        cairo_stroke(cr_);
+        sink().stroke_line(a, b, color, width, cap);
     }
-
     void stroke_polyline(std::span<const PointF> points, Color color, float width) override {
-        if (points.size() < 2) {
-            return;
-        }
-        cairo_new_path(cr_);
-        cairo_move_to(cr_, points[0].x, points[0].y);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            cairo_line_to(cr_, points[i].x, points[i].y);
-        }
-        set_source(cr_, color);
-        set_pen(cr_, width, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr_);
+        sink().stroke_polyline(points, color, width);
     }
-
-    void draw_image(const Bitmap& image, const RectF& dest) override {
-        if (image.empty() || !(dest.width > 0.0F) || !(dest.height > 0.0F) ||
-            image.pixels.size() <
-                static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-            return;
-        }
-        // Cairo only reads a source surface; the cast serves its C signature.
-        auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data()));
-        cairo_surface_t* src = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.width,
-                                                                   image.height, image.width * 4);
-        if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(src);
-            return;
-        }
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
-        cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, image.width / static_cast<double>(dest.width),
-                                image.height / static_cast<double>(dest.height));
-        cairo_matrix_translate(&m, -dest.x, -dest.y);
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, dest.x, dest.y, dest.width, dest.height);
-        cairo_set_source(cr_, pattern);
-        cairo_fill(cr_);
-        cairo_pattern_destroy(pattern);
-        cairo_surface_destroy(src);
-    }
-
+    void draw_image(const Bitmap& image, const RectF& dest) override { sink().draw_image(image, dest); }
     void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) override {
-        if (utf8.empty() || !(bounds.width > 0.0F) || !(bounds.height > 0.0F) || !(style.size > 0.0F)) {
-            return;
-        }
-        PangoLayout* layout = make_layout();
-        if (layout == nullptr) {
-            return;
-        }
-        // Pango sorts every installed font anew for each text size it has not seen (milliseconds a
-        // size), and a shrinking dock draws a new size every frame: sizes are held to quarter device
-        // pixels, a step no eye sees in a moving text, which leaves a handful of sorts.
-        const double device_size =
-            std::max(0.25, std::round(static_cast<double>(style.size) * scale_ * 4.0) / 4.0);
-        pango_font_description_set_absolute_size(fonts_, device_size / scale_ * PANGO_SCALE);
-        pango_font_description_set_weight(fonts_, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_layout_set_font_description(layout, fonts_);
-        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-        pango_layout_set_width(layout, static_cast<int>(bounds.width * PANGO_SCALE));
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        switch (style.align) {
-            case TextAlign::Near:
-                pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-                break;
-            case TextAlign::Center:
-                pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-                break;
-            case TextAlign::Far:
-                pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
-                break;
-        }
-        if (style.wrap) {
-            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-            // A positive height keeps only the lines that fit and ellipsizes the last one kept.
-            pango_layout_set_height(layout, static_cast<int>(bounds.height * PANGO_SCALE));
-            PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0);
-            if (first != nullptr) {
-                PangoRectangle ink;
-                PangoRectangle logical;
-                pango_layout_line_get_extents(first, &ink, &logical);
-                // Whole lines only: Pango would still show one line that does not fit.
-                if (static_cast<double>(logical.height) / PANGO_SCALE > bounds.height + 0.01) {
-                    g_object_unref(layout);
-                    return;
-                }
-            }
-        } else {
-            pango_layout_set_height(layout, -1);
-            pango_layout_set_single_paragraph_mode(layout, TRUE);
-        }
-        int text_w = 0;
-        int text_h = 0;
-        pango_layout_get_size(layout, &text_w, &text_h);
-        const double top = bounds.y + (bounds.height - static_cast<double>(text_h) / PANGO_SCALE) / 2.0;
-
-        cairo_save(cr_);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, bounds.x, bounds.y, bounds.width, bounds.height);
-        cairo_clip(cr_);
-        set_source(cr_, style.color);
-        cairo_move_to(cr_, bounds.x, top);
-        pango_cairo_show_layout(cr_, layout);
-        cairo_restore(cr_);
-        g_object_unref(layout);
+        sink().draw_text(utf8, bounds, style);
     }
-
     void set_clip(const RectF& rect) override {
-        cairo_reset_clip(cr_);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, rect.x, rect.y, rect.width > 0.0F ? rect.width : 0.0F,
-                        rect.height > 0.0F ? rect.height : 0.0F);
-        cairo_clip(cr_);
+        if (depth_ == 0) {
+            clip_ = rect;
+        }
+        sink().set_clip(rect);
+    }
+    void reset_clip() override {
+        if (depth_ == 0) {
+            clip_.reset();
+        }
+        sink().reset_clip();
     }
 
-    void reset_clip() override { cairo_reset_clip(cr_); }
+    void begin_layer() override {
+        if (keep_layers_ && depth_++ == 0) {
+            layer_.reset(scale_);
+        }
+    }
 
-    void flush() override { cairo_surface_flush(surface_); }
+    void end_layer() override {
+        if (depth_ > 0 && --depth_ == 0) {
+            shared_->layers.draw(layer_, cr_, painter_, shared_->text, width_, height_, clip_);
+        }
+    }
+
+    void flush() override {
+        finish_layer();
+        cairo_surface_flush(surface_);
+    }
 
   private:
-    // A vertical ramp is constant along x, so it is evaluated once per device row (at the row's
-    // centre, as a linear gradient is) into a one-pixel-wide image that pixman tiles across the
-    // figure: the same picture for a fraction of the per-pixel gradient cost. Fills the traced
-    // path; false leaves the path for the general gradient.
-    bool fill_vertical_ramp(const RoundRect& shape, float y0, float y1, Color top, Color bottom) {
-        const double s = scale_;
-        const double row0 = std::floor(shape.rect.y * s);
-        const double row1 = std::ceil((static_cast<double>(shape.rect.y) + shape.rect.height) * s);
-        const double rows = row1 - row0;
-        if (!(rows >= 1.0) || rows > 4096.0) {
-            return false;
-        }
-        const int n = static_cast<int>(rows);
-        cairo_surface_t* ramp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, n);
-        if (cairo_surface_status(ramp) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(ramp);
-            return false;
-        }
-        cairo_surface_flush(ramp);
-        unsigned char* data = cairo_image_surface_get_data(ramp);
-        const int stride = cairo_image_surface_get_stride(ramp);
-        const double span = static_cast<double>(y1) - y0;
-        auto channel = [](Color c, int shift) { return static_cast<double>((c >> shift) & 0xFFU); };
-        for (int j = 0; j < n; ++j) {
-            double t = ((row0 + j + 0.5) / s - y0) / span;
-            t -= std::floor(t);  // tile wrap
-            auto mix = [&](int shift) {
-                return channel(top, shift) + (channel(bottom, shift) - channel(top, shift)) * t;
-            };
-            const double a = mix(24);
-            const auto premul = [&](int shift) {
-                return static_cast<std::uint32_t>(std::lround(mix(shift) * a / 255.0));
-            };
-            const auto alpha = static_cast<std::uint32_t>(std::lround(a));
-            const std::uint32_t px = (alpha << 24) | (premul(16) << 16) | (premul(8) << 8) | premul(0);
-            *reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride) = px;
-        }
-        cairo_surface_mark_dirty(ramp);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(ramp);
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, s, 0.0, 0.0, s, 0.0, -row0);
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-        cairo_set_source(cr_, pattern);
-        cairo_fill(cr_);
-        cairo_pattern_destroy(pattern);
-        cairo_surface_destroy(ramp);
-        return true;
-    }
+    Canvas& sink() { return depth_ > 0 ? static_cast<Canvas&>(layer_) : painter_; }
 
-    PangoLayout* make_layout() {
-        if (pango_ == nullptr) {
-            pango_ = pango_cairo_create_context(cr_);
-            if (pango_ == nullptr) {
-                return nullptr;
-            }
-            // Metrics independent of the device grid keep line breaks and ellipses the same at
-            // every scale.
-            cairo_font_options_t* options = cairo_font_options_create();
-            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-            cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-            pango_cairo_context_set_font_options(pango_, options);
-            cairo_font_options_destroy(options);
+    // A layer still open when the frame is flushed is shown as it stands.
+    void finish_layer() {
+        if (depth_ > 0) {
+            depth_ = 1;
+            end_layer();
         }
-        pango_cairo_update_context(cr_, pango_);
-        return pango_layout_new(pango_);
     }
 
     cairo_surface_t* surface_;
     cairo_t* cr_;
     float scale_;
-    PangoContext* pango_ = nullptr;
-    PangoFontDescription* fonts_ = nullptr;
+    int width_;
+    int height_;
+    std::shared_ptr<CanvasShared> shared_;
+    bool keep_layers_;
+    CairoPainter painter_;
+    DrawList layer_;
+    int depth_ = 0;
+    std::optional<RectF> clip_;  // the target's, set outside layers
 };
 
-}  // namespace
-
-std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale) noexcept {
-    if (target.empty() ||
+std::unique_ptr<Canvas> open_canvas(Bitmap& target, float scale, std::shared_ptr<CanvasShared> shared,
+                                    bool keep_layers) noexcept {
+    if (shared == nullptr || target.empty() ||
         target.pixels.size() <
             static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) ||
         !(scale > 0.0F)) {
@@ -417,7 +152,8 @@ std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale) noexcept 
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    auto* canvas = new (std::nothrow) CairoCanvas(surface, cr, scale);
+    auto* canvas = new (std::nothrow)
+        CairoCanvas(surface, cr, scale, target.width, target.height, std::move(shared), keep_layers);
     if (canvas == nullptr) {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
@@ -426,8 +162,32 @@ std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale) noexcept 
     return std::unique_ptr<Canvas>(canvas);
 }
 
+}  // namespace
+
+CairoCanvasFactory::CairoCanvasFactory() : shared_(std::make_shared<CanvasShared>()) {}
+
+CairoCanvasFactory::~CairoCanvasFactory() = default;
+
 std::unique_ptr<Canvas> CairoCanvasFactory::open(Bitmap& target, float scale) noexcept {
-    return open_cairo_canvas(target, scale);
+    return open_canvas(target, scale, shared_, true);
+}
+
+std::size_t CairoCanvasFactory::kept_pictures() const {
+    return shared_->layers.pictures();
+}
+
+std::size_t CairoCanvasFactory::kept_bytes() const {
+    return shared_->layers.bytes();
+}
+
+std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale) noexcept {
+    std::shared_ptr<CanvasShared> shared;
+    try {
+        shared = std::make_shared<CanvasShared>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return open_canvas(target, scale, std::move(shared), false);
 }
 
 bool write_png(const Bitmap& image, const char* path) noexcept {

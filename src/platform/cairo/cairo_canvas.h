@@ -3,18 +3,35 @@
 // byte order, the Bitmap's own layout). Leaves out nothing of the Canvas seam.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/canvas.h"
 
 namespace velora::platform::cairo {
 
+struct CanvasShared;
+
+// The most a factory's kept layer pictures hold (pictures, their calls and icon copies).
+inline constexpr std::size_t kMaxKeptLayerBytes = std::size_t{6} << 20;
+
+// Canvases of one factory share Pango's context and a bounded cache of layer pictures, so a layer
+// drawn as before is composited instead of drawn again. Used from one thread at a time.
 class CairoCanvasFactory final : public CanvasFactory {
   public:
+    CairoCanvasFactory();
+    ~CairoCanvasFactory() override;
     std::unique_ptr<Canvas> open(Bitmap& target, float scale) noexcept override;
+
+    // Layer pictures kept and the bytes the cache holds.
+    std::size_t kept_pictures() const;
+    std::size_t kept_bytes() const;
+
+  private:
+    std::shared_ptr<CanvasShared> shared_;
 };
 
-// Convenience for callers that hold no factory.
+// Convenience for callers that hold no factory: every call is drawn as it comes.
 std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale) noexcept;
 
 // Writes a premultiplied bitmap as a PNG file; false when the file cannot be written.

@@ -113,6 +113,19 @@ void RecordingCanvas::reset_clip() {
     calls.push_back(std::move(c));
 }
 
+void RecordingCanvas::begin_layer() {
+    layers.push_back(LayerSpan{calls.size(), LayerSpan::kOpen});
+}
+
+void RecordingCanvas::end_layer() {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        if (it->end == LayerSpan::kOpen) {
+            it->end = calls.size();
+            return;
+        }
+    }
+}
+
 std::vector<std::string> RecordingCanvas::texts() const {
     std::vector<std::string> out;
     for (const DrawCall& c : calls) {
@@ -160,6 +173,8 @@ class SharedRecordingCanvas final : public Canvas {
     }
     void set_clip(const RectF& r) override { inner_.set_clip(r); }
     void reset_clip() override { inner_.reset_clip(); }
+    void begin_layer() override { inner_.begin_layer(); }
+    void end_layer() override { inner_.end_layer(); }
     void flush() override { inner_.flush(); }
 
   private:

@@ -2,6 +2,7 @@
 // asked for (colours, rectangles, texts, order) independently of any rasteriser.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,9 +63,21 @@ class RecordingCanvas final : public Canvas {
     void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) override;
     void set_clip(const RectF& rect) override;
     void reset_clip() override;
+    void begin_layer() override;
+    void end_layer() override;
     void flush() override { ++flushes; }
 
+    // The calls [first, end) of one layer; end is kOpen while the layer is open.
+    struct LayerSpan {
+        static constexpr std::size_t kOpen = static_cast<std::size_t>(-1);
+        std::size_t first = 0;
+        std::size_t end = kOpen;
+        friend bool operator==(const LayerSpan&, const LayerSpan&) = default;
+    };
+
     std::vector<DrawCall> calls;
+    // Every layer marked, in the order opened (inner ones too).
+    std::vector<LayerSpan> layers;
     int flushes = 0;
 
     // The texts drawn, in order.

@@ -1,0 +1,349 @@
+#include "platform/cairo/cairo_draw_list.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace velora::platform::cairo {
+namespace {
+
+// The largest whole number of layout units looked for that spans whole pixels (96 covers every
+// scale of a whole DPI).
+constexpr int kMaxUnitStep = 96;
+
+constexpr std::uint64_t kFnvOffset = 0xCBF29CE484222325ULL;
+constexpr std::uint64_t kFnvPrime = 0x100000001B3ULL;
+
+struct Digest {
+    std::uint64_t h = kFnvOffset;
+    void add(std::uint32_t v) { h = (h ^ v) * kFnvPrime; }
+    void add(float v) { add(std::bit_cast<std::uint32_t>(v)); }
+};
+
+// Accumulates the user-space rectangle the calls can touch.
+struct Extent {
+    double x0 = std::numeric_limits<double>::infinity();
+    double y0 = std::numeric_limits<double>::infinity();
+    double x1 = -std::numeric_limits<double>::infinity();
+    double y1 = -std::numeric_limits<double>::infinity();
+    bool unbounded = false;
+
+    void add(double left, double top, double right, double bottom) {
+        if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) {
+            unbounded = true;
+            return;
+        }
+        x0 = std::min(x0, left);
+        y0 = std::min(y0, top);
+        x1 = std::max(x1, right);
+        y1 = std::max(y1, bottom);
+    }
+    void add(const RectF& r, double grow) {
+        add(r.x - grow, r.y - grow, static_cast<double>(r.x) + r.width + grow,
+            static_cast<double>(r.y) + r.height + grow);
+    }
+    void add(PointF p, double grow) { add(p.x - grow, p.y - grow, p.x + grow, p.y + grow); }
+};
+
+bool same_pixels(const Bitmap& x, const Bitmap& y) {
+    return x.width == y.width && x.height == y.height && x.pixels == y.pixels;
+}
+
+}  // namespace
+
+void DrawList::reset(float scale) {
+    scale_ = scale;
+    changes_clip_ = false;
+    commands_.clear();
+    points_.clear();
+    text_.clear();
+    images_.clear();
+}
+
+DrawCommand& DrawList::push(DrawKind kind) {
+    DrawCommand& c = commands_.emplace_back();
+    c.kind = kind;
+    return c;
+}
+
+void DrawList::push_points(DrawCommand& c, std::span<const PointF> points) {
+    c.first = static_cast<std::uint32_t>(points_.size());
+    c.count = static_cast<std::uint32_t>(points.size());
+    points_.insert(points_.end(), points.begin(), points.end());
+}
+
+void DrawList::fill_round_rect(const RoundRect& shape, Color color) {
+    DrawCommand& c = push(DrawKind::FillRoundRect);
+    c.shape = shape;
+    c.color = color;
+}
+
+void DrawList::fill_round_rect_vgradient(const RoundRect& shape, float y0, float y1, Color top,
+                                         Color bottom) {
+    DrawCommand& c = push(DrawKind::FillGradient);
+    c.shape = shape;
+    c.a = y0;
+    c.b = y1;
+    c.color = top;
+    c.color2 = bottom;
+}
+
+void DrawList::stroke_round_rect(const RoundRect& shape, Color color, float width) {
+    DrawCommand& c = push(DrawKind::StrokeRoundRect);
+    c.shape = shape;
+    c.color = color;
+    c.width = width;
+}
+
+void DrawList::fill_polygon(std::span<const PointF> points, Color color) {
+    DrawCommand& c = push(DrawKind::FillPolygon);
+    c.color = color;
+    push_points(c, points);
+}
+
+void DrawList::fill_ellipse(const RectF& bounds, Color color) {
+    DrawCommand& c = push(DrawKind::FillEllipse);
+    c.shape.rect = bounds;
+    c.color = color;
+}
+
+void DrawList::stroke_arc(PointF centre, float radius, float start_deg, float sweep_deg, Color color,
+                          float width) {
+    DrawCommand& c = push(DrawKind::StrokeArc);
+    c.shape.rect = RectF{centre.x, centre.y, 0.0F, 0.0F};
+    c.shape.radius = radius;
+    c.a = start_deg;
+    c.b = sweep_deg;
+    c.color = color;
+    c.width = width;
+}
+
+void DrawList::stroke_line(PointF a, PointF b, Color color, float width, LineCap cap) {
+    DrawCommand& c = push(DrawKind::StrokeLine);
+    c.color = color;
+    c.width = width;
+    c.cap = cap;
+    const PointF ends[] = {a, b};
+    push_points(c, ends);
+}
+
+void DrawList::stroke_polyline(std::span<const PointF> points, Color color, float width) {
+    DrawCommand& c = push(DrawKind::StrokePolyline);
+    c.color = color;
+    c.width = width;
+    push_points(c, points);
+}
+
+void DrawList::draw_image(const Bitmap& image, const RectF& dest) {
+    DrawCommand& c = push(DrawKind::Image);
+    c.shape.rect = dest;
+    c.first = static_cast<std::uint32_t>(images_.size());
+    images_.push_back(Image{&image, nullptr});
+}
+
+void DrawList::draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) {
+    DrawCommand& c = push(DrawKind::Text);
+    c.shape.rect = bounds;
+    c.a = style.size;
+    c.bold = style.bold;
+    c.color = style.color;
+    c.align = style.align;
+    c.wrap = style.wrap;
+    c.first = static_cast<std::uint32_t>(text_.size());
+    c.count = static_cast<std::uint32_t>(utf8.size());
+    text_.append(utf8);
+}
+
+void DrawList::set_clip(const RectF& rect) {
+    DrawCommand& c = push(DrawKind::SetClip);
+    c.shape.rect = rect;
+    changes_clip_ = true;
+}
+
+void DrawList::reset_clip() {
+    push(DrawKind::ResetClip);
+    changes_clip_ = true;
+}
+
+void DrawList::replay(Canvas& onto) const {
+    for (const DrawCommand& c : commands_) {
+        const auto points = [&] { return std::span<const PointF>(points_).subspan(c.first, c.count); };
+        switch (c.kind) {
+            case DrawKind::FillRoundRect:
+                onto.fill_round_rect(c.shape, c.color);
+                break;
+            case DrawKind::FillGradient:
+                onto.fill_round_rect_vgradient(c.shape, c.a, c.b, c.color, c.color2);
+                break;
+            case DrawKind::StrokeRoundRect:
+                onto.stroke_round_rect(c.shape, c.color, c.width);
+                break;
+            case DrawKind::FillPolygon:
+                onto.fill_polygon(points(), c.color);
+                break;
+            case DrawKind::FillEllipse:
+                onto.fill_ellipse(c.shape.rect, c.color);
+                break;
+            case DrawKind::StrokeArc:
+                onto.stroke_arc(PointF{c.shape.rect.x, c.shape.rect.y}, c.shape.radius, c.a, c.b, c.color,
+                                c.width);
+                break;
+            case DrawKind::StrokeLine:
+                onto.stroke_line(points()[0], points()[1], c.color, c.width, c.cap);
+                break;
+            case DrawKind::StrokePolyline:
+                onto.stroke_polyline(points(), c.color, c.width);
+                break;
+            case DrawKind::Image:
+                onto.draw_image(images_[c.first].get(), c.shape.rect);
+                break;
+            case DrawKind::Text:
+                onto.draw_text(std::string_view(text_).substr(c.first, c.count), c.shape.rect,
+                               TextStyle{c.a, c.bold, c.color, c.align, c.wrap});
+                break;
+            case DrawKind::SetClip:
+                onto.set_clip(c.shape.rect);
+                break;
+            case DrawKind::ResetClip:
+                onto.reset_clip();
+                break;
+        }
+    }
+}
+
+std::uint64_t DrawList::digest() const {
+    Digest d;
+    d.add(scale_);
+    for (const DrawCommand& c : commands_) {
+        d.add(static_cast<std::uint32_t>(c.kind) | (static_cast<std::uint32_t>(c.cap) << 8) |
+              (static_cast<std::uint32_t>(c.align) << 16) | (c.bold ? 1U << 24 : 0U) |
+              (c.wrap ? 1U << 25 : 0U));
+        d.add(c.shape.rect.x);
+        d.add(c.shape.rect.y);
+        d.add(c.shape.rect.width);
+        d.add(c.shape.rect.height);
+        d.add(c.shape.radius);
+        d.add(c.color);
+        d.add(c.color2);
+        d.add(c.a);
+        d.add(c.b);
+        d.add(c.width);
+        d.add(c.first);
+        d.add(c.count);
+    }
+    for (const PointF& p : points_) {
+        d.add(p.x);
+        d.add(p.y);
+    }
+    for (const char ch : text_) {
+        d.add(static_cast<std::uint32_t>(static_cast<unsigned char>(ch)));
+    }
+    // An icon's size and a few of its pixels: equal lists still compare every pixel.
+    for (const Image& image : images_) {
+        const Bitmap& bmp = image.get();
+        d.add(static_cast<std::uint32_t>(bmp.width));
+        d.add(static_cast<std::uint32_t>(bmp.height));
+        const std::size_t n = bmp.pixels.size();
+        for (std::size_t i = 0; n > 0 && i < 16; ++i) {
+            d.add(bmp.pixels[i * (n - 1) / 15]);
+        }
+    }
+    return d.h;
+}
+
+std::optional<DeviceBox> DrawList::device_bounds(int width, int height) const {
+    Extent e;
+    for (const DrawCommand& c : commands_) {
+        const double half_pen = std::abs(static_cast<double>(c.width)) / 2.0;
+        switch (c.kind) {
+            case DrawKind::FillRoundRect:
+            case DrawKind::FillGradient:
+            case DrawKind::FillEllipse:
+            case DrawKind::Image:
+            case DrawKind::Text:
+                e.add(c.shape.rect, 0.0);
+                break;
+            case DrawKind::StrokeRoundRect:
+                e.add(c.shape.rect, half_pen);
+                break;
+            case DrawKind::StrokeArc:
+                e.add(PointF{c.shape.rect.x, c.shape.rect.y}, std::abs(c.shape.radius) + half_pen);
+                break;
+            case DrawKind::FillPolygon:
+            case DrawKind::StrokeLine:
+            case DrawKind::StrokePolyline:
+                for (std::uint32_t i = 0; i < c.count; ++i) {
+                    e.add(points_[c.first + i], half_pen);
+                }
+                break;
+            case DrawKind::SetClip:
+            case DrawKind::ResetClip:
+                break;
+        }
+    }
+    if (!e.unbounded && !(e.x1 >= e.x0 && e.y1 >= e.y0)) {
+        return std::nullopt;
+    }
+    // Pango places glyphs differently when the origin moves by a fraction of a layout unit, so the
+    // picture's corner lies a whole number of units from the target's (and a whole number of
+    // pixels): at scale 1.5 every third pixel. A scale without such a step in reach gets no box.
+    const double s = scale_;
+    double step = 0.0;
+    for (int units = 1; units <= kMaxUnitStep; ++units) {
+        const double pixels = units * s;
+        if (std::abs(pixels - std::round(pixels)) < 1e-4) {
+            step = std::round(pixels);
+            break;
+        }
+    }
+    if (!(step >= 1.0)) {
+        return std::nullopt;
+    }
+    // One pixel more on every side for the antialiased edge.
+    const auto snap = [step](double px) { return std::floor(px / step) * step; };
+    const double left = e.unbounded ? 0.0 : std::clamp(snap(std::floor(e.x0 * s) - 1.0), 0.0, double(width));
+    const double top = e.unbounded ? 0.0 : std::clamp(snap(std::floor(e.y0 * s) - 1.0), 0.0, double(height));
+    const double right = e.unbounded ? width : std::clamp(std::ceil(e.x1 * s) + 1.0, 0.0, double(width));
+    const double bottom = e.unbounded ? height : std::clamp(std::ceil(e.y1 * s) + 1.0, 0.0, double(height));
+    if (!(right > left) || !(bottom > top)) {
+        return std::nullopt;
+    }
+    return DeviceBox{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                     static_cast<int>(bottom - top)};
+}
+
+std::size_t DrawList::bytes() const {
+    return sizeof(DrawList) + commands_.capacity() * sizeof(DrawCommand) +
+           points_.capacity() * sizeof(PointF) + text_.capacity() + images_.capacity() * sizeof(Image);
+}
+
+DrawList DrawList::kept_copy(const ImageSharer& share) const {
+    DrawList copy(scale_);
+    copy.changes_clip_ = changes_clip_;
+    copy.commands_ = commands_;
+    copy.points_ = points_;
+    copy.text_ = text_;
+    copy.images_.reserve(images_.size());
+    for (const Image& image : images_) {
+        copy.images_.push_back(Image{nullptr, image.kept ? image.kept : share(image.get())});
+    }
+    return copy;
+}
+
+bool operator==(const DrawList& x, const DrawList& y) {
+    if (x.scale_ != y.scale_ || x.commands_ != y.commands_ || x.points_ != y.points_ || x.text_ != y.text_ ||
+        x.images_.size() != y.images_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.images_.size(); ++i) {
+        const Bitmap& a = x.images_[i].get();
+        const Bitmap& b = y.images_[i].get();
+        if (&a != &b && !same_pixels(a, b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace velora::platform::cairo

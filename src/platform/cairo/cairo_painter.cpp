@@ -1,0 +1,388 @@
+// Fonts: the two named families first, then fontconfig's sans-serif (whose CJK fallback covers
+// Chinese on a stock Debian with fonts-noto-cjk or fonts-wqy).
+#include "platform/cairo/cairo_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace velora::platform::cairo {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double deg_to_rad(double d) {
+    return d * kPi / 180.0;
+}
+
+void set_source(cairo_t* cr, Color c) {
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFFU) / 255.0, ((c >> 8) & 0xFFU) / 255.0, (c & 0xFFU) / 255.0,
+                          ((c >> 24) & 0xFFU) / 255.0);
+}
+
+void add_stop(cairo_pattern_t* p, double offset, Color c) {
+    cairo_pattern_add_color_stop_rgba(p, offset, ((c >> 16) & 0xFFU) / 255.0, ((c >> 8) & 0xFFU) / 255.0,
+                                      (c & 0xFFU) / 255.0, ((c >> 24) & 0xFFU) / 255.0);
+}
+
+// Traces the figure with the arc order of the seam: top-left, top-right, bottom-right,
+// bottom-left, closed.
+bool trace_round_rect(cairo_t* cr, const RoundRect& shape) {
+    const RectF& r = shape.rect;
+    if (!(r.width > 0.0F) || !(r.height > 0.0F)) {
+        return false;
+    }
+    cairo_new_path(cr);
+    const double rad = shape.radius;
+    if (!(rad > 0.0)) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        return true;
+    }
+    const double x = r.x;
+    const double y = r.y;
+    const double w = r.width;
+    const double h = r.height;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + rad, y + rad, rad, deg_to_rad(180.0), deg_to_rad(270.0));
+    cairo_arc(cr, x + w - rad, y + rad, rad, deg_to_rad(270.0), deg_to_rad(360.0));
+    cairo_arc(cr, x + w - rad, y + h - rad, rad, 0.0, deg_to_rad(90.0));
+    cairo_arc(cr, x + rad, y + h - rad, rad, deg_to_rad(90.0), deg_to_rad(180.0));
+    cairo_close_path(cr);
+    return true;
+}
+
+void set_pen(cairo_t* cr, float width, cairo_line_cap_t cap) {
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, cap);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+std::string family_list() {
+    std::string families(kPrimaryFontFamily);
+    families += ",";
+    families += kSecondaryFontFamily;
+    families += ",Noto Sans CJK SC,WenQuanYi Micro Hei,sans-serif";
+    return families;
+}
+
+}  // namespace
+
+void prepare_context(cairo_t* cr, float scale) {
+    cairo_scale(cr, scale, scale);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+}
+
+CairoText::CairoText() {
+    fonts_ = pango_font_description_new();
+    const std::string families = family_list();
+    pango_font_description_set_family(fonts_, families.c_str());
+}
+
+CairoText::~CairoText() {
+    if (pango_ != nullptr) {
+        g_object_unref(pango_);
+    }
+    pango_font_description_free(fonts_);
+}
+
+PangoLayout* CairoText::make_layout(cairo_t* cr) {
+    if (pango_ == nullptr) {
+        pango_ = pango_cairo_create_context(cr);
+        if (pango_ == nullptr) {
+            return nullptr;
+        }
+        // Metrics independent of the device grid keep line breaks and ellipses the same at
+        // every scale.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(pango_, options);
+        cairo_font_options_destroy(options);
+    }
+    pango_cairo_update_context(cr, pango_);
+    return pango_layout_new(pango_);
+}
+
+void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const RectF& bounds,
+                     const TextStyle& style) {
+    if (utf8.empty() || !(bounds.width > 0.0F) || !(bounds.height > 0.0F) || !(style.size > 0.0F)) {
+        return;
+    }
+    PangoLayout* layout = make_layout(cr);
+    if (layout == nullptr) {
+        return;
+    }
+    // Pango sorts every installed font anew for each text size it has not seen (milliseconds a
+    // size), and a shrinking dock draws a new size every frame: sizes are held to quarter device
+    // pixels, a step no eye sees in a moving text, which leaves a handful of sorts.
+    const double device_size =
+        std::max(0.25, std::round(static_cast<double>(style.size) * scale * 4.0) / 4.0);
+    pango_font_description_set_absolute_size(fonts_, device_size / scale * PANGO_SCALE);
+    pango_font_description_set_weight(fonts_, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, fonts_);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    pango_layout_set_width(layout, static_cast<int>(bounds.width * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    switch (style.align) {
+        case TextAlign::Near:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+        case TextAlign::Center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlign::Far:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+    }
+    if (style.wrap) {
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        // A positive height keeps only the lines that fit and ellipsizes the last one kept.
+        pango_layout_set_height(layout, static_cast<int>(bounds.height * PANGO_SCALE));
+        PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0);
+        if (first != nullptr) {
+            PangoRectangle ink;
+            PangoRectangle logical;
+            pango_layout_line_get_extents(first, &ink, &logical);
+            // Whole lines only: Pango would still show one line that does not fit.
+            if (static_cast<double>(logical.height) / PANGO_SCALE > bounds.height + 0.01) {
+                g_object_unref(layout);
+                return;
+            }
+        }
+    } else {
+        pango_layout_set_height(layout, -1);
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+    }
+    int text_w = 0;
+    int text_h = 0;
+    pango_layout_get_size(layout, &text_w, &text_h);
+    const double top = bounds.y + (bounds.height - static_cast<double>(text_h) / PANGO_SCALE) / 2.0;
+
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, bounds.x, bounds.y, bounds.width, bounds.height);
+    cairo_clip(cr);
+    set_source(cr, style.color);
+    cairo_move_to(cr, bounds.x, top);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+void CairoPainter::fill_round_rect(const RoundRect& shape, Color color) {
+    if (!trace_round_rect(cr_, shape)) {
+        return;
+    }
+    set_source(cr_, color);
+    cairo_fill(cr_);
+}
+
+void CairoPainter::fill_round_rect_vgradient(const RoundRect& shape, float y0, float y1, Color top,
+                                             Color bottom) {
+    if (!trace_round_rect(cr_, shape)) {
+        return;
+    }
+    if (!(y1 != y0)) {
+        set_source(cr_, top);
+        cairo_fill(cr_);
+        return;
+    }
+    if (fill_vertical_ramp(shape, y0, y1, top, bottom)) {
+        return;
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(shape.rect.x, y0, shape.rect.x, y1);
+    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_destroy(pattern);
+        cairo_new_path(cr_);
+        return;
+    }
+    add_stop(pattern, 0.0, top);
+    add_stop(pattern, 1.0, bottom);
+    // Tile wrap: beyond the two ends the ramp starts again.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_set_source(cr_, pattern);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(pattern);
+}
+
+void CairoPainter::stroke_round_rect(const RoundRect& shape, Color color, float width) {
+    if (!trace_round_rect(cr_, shape)) {
+        return;
+    }
+    set_source(cr_, color);
+    set_pen(cr_, width, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr_);
+}
+
+void CairoPainter::fill_polygon(std::span<const PointF> points, Color color) {
+    if (points.size() < 3) {
+        return;
+    }
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        cairo_line_to(cr_, points[i].x, points[i].y);
+    }
+    cairo_close_path(cr_);
+    set_source(cr_, color);
+    cairo_fill(cr_);
+}
+
+void CairoPainter::fill_ellipse(const RectF& b, Color color) {
+    if (!(b.width > 0.0F) || !(b.height > 0.0F)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    cairo_save(cr_);
+    cairo_translate(cr_, b.x + b.width / 2.0, b.y + b.height / 2.0);
+    cairo_scale(cr_, b.width / 2.0, b.height / 2.0);
+    cairo_arc(cr_, 0.0, 0.0, 1.0, 0.0, 2.0 * kPi);
+    cairo_restore(cr_);
+    set_source(cr_, color);
+    cairo_fill(cr_);
+}
+
+void CairoPainter::stroke_arc(PointF c, float radius, float start_deg, float sweep_deg, Color color,
+                              float width) {
+    if (!(radius > 0.0F) || sweep_deg == 0.0F) {
+        return;
+    }
+    cairo_new_path(cr_);
+    const double a0 = deg_to_rad(start_deg);
+    const double a1 = deg_to_rad(static_cast<double>(start_deg) + sweep_deg);
+    if (sweep_deg > 0.0F) {
+        cairo_arc(cr_, c.x, c.y, radius, a0, a1);
+    } else {
+        cairo_arc_negative(cr_, c.x, c.y, radius, a0, a1);
+    }
+    set_source(cr_, color);
+    set_pen(cr_, width, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr_);
+}
+
+void CairoPainter::stroke_line(PointF a, PointF b, Color color, float width, LineCap cap) {
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, a.x, a.y);
+    cairo_line_to(cr_, b.x, b.y);
+    set_source(cr_, color);
+    set_pen(cr_, width, cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_stroke(cr_);
+}
+
+void CairoPainter::stroke_polyline(std::span<const PointF> points, Color color, float width) {
+    if (points.size() < 2) {
+        return;
+    }
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        cairo_line_to(cr_, points[i].x, points[i].y);
+    }
+    set_source(cr_, color);
+    set_pen(cr_, width, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr_);
+}
+
+void CairoPainter::draw_image(const Bitmap& image, const RectF& dest) {
+    if (image.empty() || !(dest.width > 0.0F) || !(dest.height > 0.0F) ||
+        image.pixels.size() <
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+        return;
+    }
+    // Cairo only reads a source surface; the cast serves its C signature.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data()));
+    cairo_surface_t* src = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.width,
+                                                               image.height, image.width * 4);
+    if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(src);
+        return;
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, image.width / static_cast<double>(dest.width),
+                            image.height / static_cast<double>(dest.height));
+    cairo_matrix_translate(&m, -dest.x, -dest.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, dest.x, dest.y, dest.width, dest.height);
+    cairo_set_source(cr_, pattern);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(src);
+}
+
+void CairoPainter::draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) {
+    text_.draw(cr_, scale_, utf8, bounds, style);
+}
+
+void CairoPainter::set_clip(const RectF& rect) {
+    cairo_reset_clip(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x, rect.y, rect.width > 0.0F ? rect.width : 0.0F,
+                    rect.height > 0.0F ? rect.height : 0.0F);
+    cairo_clip(cr_);
+}
+
+void CairoPainter::reset_clip() {
+    cairo_reset_clip(cr_);
+}
+
+void CairoPainter::flush() {
+    cairo_surface_flush(cairo_get_target(cr_));
+}
+
+// A vertical ramp is constant along x, so it is evaluated once per device row (at the row's
+// centre, as a linear gradient is) into a one-pixel-wide image that pixman tiles across the
+// figure: the same picture for a fraction of the per-pixel gradient cost. Fills the traced
+// path; false leaves the path for the general gradient.
+bool CairoPainter::fill_vertical_ramp(const RoundRect& shape, float y0, float y1, Color top, Color bottom) {
+    const double s = scale_;
+    const double row0 = std::floor(shape.rect.y * s);
+    const double row1 = std::ceil((static_cast<double>(shape.rect.y) + shape.rect.height) * s);
+    const double rows = row1 - row0;
+    if (!(rows >= 1.0) || rows > 4096.0) {
+        return false;
+    }
+    const int n = static_cast<int>(rows);
+    cairo_surface_t* ramp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, n);
+    if (cairo_surface_status(ramp) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(ramp);
+        return false;
+    }
+    cairo_surface_flush(ramp);
+    unsigned char* data = cairo_image_surface_get_data(ramp);
+    const int stride = cairo_image_surface_get_stride(ramp);
+    const double span = static_cast<double>(y1) - y0;
+    auto channel = [](Color c, int shift) { return static_cast<double>((c >> shift) & 0xFFU); };
+    for (int j = 0; j < n; ++j) {
+        double t = ((row0 + j + 0.5) / s - y0) / span;
+        t -= std::floor(t);  // tile wrap
+        auto mix = [&](int shift) {
+            return channel(top, shift) + (channel(bottom, shift) - channel(top, shift)) * t;
+        };
+        const double a = mix(24);
+        const auto premul = [&](int shift) {
+            return static_cast<std::uint32_t>(std::lround(mix(shift) * a / 255.0));
+        };
+        const auto alpha = static_cast<std::uint32_t>(std::lround(a));
+        const std::uint32_t px = (alpha << 24) | (premul(16) << 16) | (premul(8) << 8) | premul(0);
+        *reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride) = px;
+    }
+    cairo_surface_mark_dirty(ramp);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(ramp);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, s, 0.0, 0.0, s, 0.0, -row0);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_set_source(cr_, pattern);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(ramp);
+    return true;
+}
+
+}  // namespace velora::platform::cairo
