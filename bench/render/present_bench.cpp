@@ -114,11 +114,76 @@ void BM_PresentWithSettingsPanel(benchmark::State& state) {
     run(state, false, 1.0F, DockPanel::of(DockPanelKind::Settings));
 }
 
+// The first frame of a dock whose every layer is new (a panel just opened, a tooltip just shown):
+// no kept picture fits, every call is drawn.
+void run_first_frame(benchmark::State& state, bool hovered, DockPanel panel) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, hovered, 1.0F, std::move(panel));
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (auto _ : state) {
+        platform::cairo::CairoCanvasFactory fresh;
+        present_dock(scene.dock, present, scene.desktop, fresh, {}, scene.now);
+        benchmark::ClobberMemory();
+    }
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
+}
+
+void BM_FirstFrameSevenTilesHovered(benchmark::State& state) {
+    run_first_frame(state, true, DockPanel::none());
+}
+void BM_FirstFrameWithTileCard(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::tile_card("demo:2"));
+}
+void BM_FirstFrameWithSettingsPanel(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::of(DockPanelKind::Settings));
+}
+
+// Dragging a slider: one control of the open panel shows a new value every frame.
+void BM_PresentTileCardDraggingVolume(benchmark::State& state) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, false, 1.0F, DockPanel::tile_card("demo:2"));
+    scene.dock.tiles[2].has_volume = true;
+    scene.dock.hot = HotControl{HotKind::Volume, 0, 0};
+    platform::cairo::CairoCanvasFactory cairo;
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    int frame = 0;
+    for (auto _ : state) {
+        scene.dock.tiles[2].volume = static_cast<float>(frame % 1000) / 1000.0F;
+        ++frame;
+        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        benchmark::ClobberMemory();
+    }
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
+}
+
+void BM_PresentSettingsDraggingOpacity(benchmark::State& state) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, false, 1.0F, DockPanel::of(DockPanelKind::Settings));
+    scene.dock.hot = HotControl{HotKind::Opacity, 0, 0};
+    platform::cairo::CairoCanvasFactory cairo;
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    int frame = 0;
+    for (auto _ : state) {
+        // Back and forth over the whole range, 30 to 100 %.
+        const int step = frame % 140;
+        scene.settings.opacity = static_cast<std::uint8_t>(30 + (step < 70 ? step : 140 - step));
+        ++frame;
+        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        benchmark::ClobberMemory();
+    }
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
+}
+
 BENCHMARK(BM_PresentSevenTiles)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesIdleFaded)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentAnimating)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentTileCardDraggingVolume)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSettingsDraggingOpacity)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -105,20 +105,30 @@ void draw_page(Canvas& canvas, const FrameInputs& inputs) {
     }
     const PageBlock& page = layout.page;
     const UiText& texts = ui_text(inputs.language);
-    draw_card_frame(canvas, page.page, kPanelRadius);
+    // The frame, the text and the buttons are layers of their own: the pointer over a button
+    // redraws the buttons alone.
+    {
+        const CanvasLayer layer(canvas);
+        draw_card_frame(canvas, page.page, kPanelRadius);
+    }
     if (layout.page_kind == PageKind::Language) {
+        const CanvasLayer layer(canvas);
         draw_language_page(canvas, page, inputs, texts);
         return;
     }
-    const bool about = layout.page_kind == PageKind::About;
-    const float separator_y = page.header_separator ? page.header_separator->from.y : page.page.y + 44.0F;
-    draw_page_header(canvas, page.page, page.title, page.second, separator_y,
-                     about ? texts.about_title : texts.guide_title);
-    if (about) {
-        draw_about_content(canvas, page, texts);
-    } else {
-        draw_guide_content(canvas, page, texts);
+    {
+        const CanvasLayer layer(canvas);
+        const bool about = layout.page_kind == PageKind::About;
+        const float separator_y = page.header_separator ? page.header_separator->from.y : page.page.y + 44.0F;
+        draw_page_header(canvas, page.page, page.title, page.second, separator_y,
+                         about ? texts.about_title : texts.guide_title);
+        if (about) {
+            draw_about_content(canvas, page, texts);
+        } else {
+            draw_guide_content(canvas, page, texts);
+        }
     }
+    const CanvasLayer layer(canvas);
     draw_footer(canvas, page, inputs, texts);
 }
 

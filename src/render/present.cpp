@@ -71,19 +71,17 @@ FrameInputs frame_inputs(const Dock& dock, DockLayout layout, const PresentSetti
 
 void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileIconLookup& icons) {
     const DockLayout& layout = inputs.layout;
-    // Each part is a layer of its own, so a part that looks as in the last frame need not be drawn
-    // again while another (a hovered tile's glow, the pointer over a panel) changes.
+    // Each part is a layer of its own (the panels mark theirs, a layer for each control), so a part
+    // that looks as in the last frame need not be drawn again while another (a hovered tile's glow,
+    // a slider being dragged) changes.
     // The card draws itself only for an entry it finds.
     if (layout.card.present) {
-        const CanvasLayer layer(canvas);
         draw_tile_card(canvas, inputs);
     }
     if (layout.settings.present) {
-        const CanvasLayer layer(canvas);
         draw_settings_panel(canvas, inputs);
     }
     if (layout.page_kind != PageKind::None) {
-        const CanvasLayer layer(canvas);
         draw_page(canvas, inputs);
     }
     {

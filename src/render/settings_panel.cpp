@@ -63,45 +63,62 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
     }
     const UiText& texts = ui_text(inputs.language);
     const HotControl& hot = inputs.hot;
-    draw_card_frame(canvas, s.panel, kPanelRadius);
-
-    draw_text(canvas, texts.settings_title, s.title, 16.0F, true, 0xFAF1F5F9, TextAlign::Near, false);
-    draw_text(canvas, version_line, s.version, 10.0F, false, 0x878493A8, TextAlign::Far, false);
-    for (const LineF& line : s.separators) {
-        plain_line(canvas, line.from.x, line.from.y, line.to.x, line.to.y, 0x1AFFFFFF);
+    // One layer per row: moving over or dragging one control redraws that row alone.
+    {
+        const CanvasLayer layer(canvas);
+        draw_card_frame(canvas, s.panel, kPanelRadius);
     }
-
-    // A stored value below the floor still shows, and slides, as the floor.
-    const int p = std::clamp<int>(inputs.idle_opacity, kMinOpacity, kMaxOpacity);
-    label(canvas, texts.idle_opacity, s.opacity_label);
-    draw_text(canvas, format_percent(p), s.opacity_value, 13.0F, true, 0xFA6EA8FF, TextAlign::Far, false);
-    draw_slider(canvas, s.opacity_track.x0, s.opacity_track.x1, s.opacity_track.y,
-                static_cast<float>(p - kMinOpacity) / static_cast<float>(kMaxOpacity - kMinOpacity),
-                hot.kind == HotKind::Opacity, false);
-
-    label(canvas, texts.launch_at_startup, s.launch_label);
-    hint(canvas, texts.launch_at_startup_hint, s.launch_detail);
-    draw_switch(canvas, s.launch_switch, inputs.launch_at_startup, hot.kind == HotKind::Autostart);
-
-    draw_text(canvas, texts.icon_order, s.order_label, 13.0F, false, kLabel, TextAlign::Near, false);
-    const std::array<std::string_view, 3> orders{texts.order_playback, texts.order_name, texts.order_color};
-    for (std::size_t i = 0; i < orders.size(); ++i) {
-        const bool selected = static_cast<std::size_t>(inputs.icon_order) == i;
-        const bool is_hot = hot.kind == HotKind::OrderSegment && hot.segment == i;
-        draw_segment(canvas, s.order_segments[i], orders[i], selected, is_hot);
+    {
+        const CanvasLayer layer(canvas);
+        draw_text(canvas, texts.settings_title, s.title, 16.0F, true, 0xFAF1F5F9, TextAlign::Near, false);
+        draw_text(canvas, version_line, s.version, 10.0F, false, 0x878493A8, TextAlign::Far, false);
+        for (const LineF& line : s.separators) {
+            plain_line(canvas, line.from.x, line.from.y, line.to.x, line.to.y, 0x1AFFFFFF);
+        }
     }
-
-    label(canvas, texts.screen_only_label, s.screen_only_label);
-    hint(canvas, texts.screen_only_hint, s.screen_only_detail);
-    draw_switch(canvas, s.screen_only_switch, inputs.screen_only, hot.kind == HotKind::ScreenOnly);
-
-    if (inputs.settings_error.has_value() && !inputs.settings_error->empty()) {
-        draw_text(canvas, *inputs.settings_error, s.error_text, 10.5F, false, 0xF0F87171, TextAlign::Near,
-                  false);
-    } else {
-        draw_legend(canvas, s, texts);
+    {
+        const CanvasLayer layer(canvas);
+        // A stored value below the floor still shows, and slides, as the floor.
+        const int p = std::clamp<int>(inputs.idle_opacity, kMinOpacity, kMaxOpacity);
+        label(canvas, texts.idle_opacity, s.opacity_label);
+        draw_text(canvas, format_percent(p), s.opacity_value, 13.0F, true, 0xFA6EA8FF, TextAlign::Far, false);
+        draw_slider(canvas, s.opacity_track.x0, s.opacity_track.x1, s.opacity_track.y,
+                    static_cast<float>(p - kMinOpacity) / static_cast<float>(kMaxOpacity - kMinOpacity),
+                    hot.kind == HotKind::Opacity, false);
     }
-
+    {
+        const CanvasLayer layer(canvas);
+        label(canvas, texts.launch_at_startup, s.launch_label);
+        hint(canvas, texts.launch_at_startup_hint, s.launch_detail);
+        draw_switch(canvas, s.launch_switch, inputs.launch_at_startup, hot.kind == HotKind::Autostart);
+    }
+    {
+        const CanvasLayer layer(canvas);
+        draw_text(canvas, texts.icon_order, s.order_label, 13.0F, false, kLabel, TextAlign::Near, false);
+        const std::array<std::string_view, 3> orders{texts.order_playback, texts.order_name,
+                                                     texts.order_color};
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            const bool selected = static_cast<std::size_t>(inputs.icon_order) == i;
+            const bool is_hot = hot.kind == HotKind::OrderSegment && hot.segment == i;
+            draw_segment(canvas, s.order_segments[i], orders[i], selected, is_hot);
+        }
+    }
+    {
+        const CanvasLayer layer(canvas);
+        label(canvas, texts.screen_only_label, s.screen_only_label);
+        hint(canvas, texts.screen_only_hint, s.screen_only_detail);
+        draw_switch(canvas, s.screen_only_switch, inputs.screen_only, hot.kind == HotKind::ScreenOnly);
+    }
+    {
+        const CanvasLayer layer(canvas);
+        if (inputs.settings_error.has_value() && !inputs.settings_error->empty()) {
+            draw_text(canvas, *inputs.settings_error, s.error_text, 10.5F, false, 0xF0F87171, TextAlign::Near,
+                      false);
+        } else {
+            draw_legend(canvas, s, texts);
+        }
+    }
+    const CanvasLayer layer(canvas);
     const bool done_hot = hot.kind == HotKind::Done;
     draw_outlined_button(canvas, s.done, 10.0F, texts.done,
                          ButtonLook{done_hot ? 0x28FFFFFFU : 0x14FFFFFFU,

@@ -121,11 +121,22 @@ void draw_tile_card(Canvas& canvas, const FrameInputs& inputs) {
     if (item == nullptr) {
         return;
     }
-    draw_card_frame(canvas, card.card, kPanelRadius);
+    // One layer per control: dragging the volume redraws the slider alone.
+    {
+        const CanvasLayer layer(canvas);
+        draw_card_frame(canvas, card.card, kPanelRadius);
+    }
     // A volume the system could not read (NaN) shows as silence rather than as garbage.
     const float volume = std::isnan(item->volume) ? 0.0F : item->volume;
-    draw_volume_glyph(canvas, card, *item, volume, inputs.hot.kind == HotKind::Mute);
-    draw_volume(canvas, card, *item, volume, inputs.hot.kind == HotKind::Volume);
+    {
+        const CanvasLayer layer(canvas);
+        draw_volume_glyph(canvas, card, *item, volume, inputs.hot.kind == HotKind::Mute);
+    }
+    {
+        const CanvasLayer layer(canvas);
+        draw_volume(canvas, card, *item, volume, inputs.hot.kind == HotKind::Volume);
+    }
+    const CanvasLayer layer(canvas);
     plain_line(canvas, card.separator.from.x, card.separator.from.y, card.separator.to.x, card.separator.to.y,
                0x18FFFFFF);
     draw_card_button(canvas, card.button, inputs, ui_text(inputs.language));

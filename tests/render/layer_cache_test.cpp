@@ -332,6 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                             [](PresentScene& s) {
                                 s.dock.hot = HotControl{HotKind::Done, 0, 0};
                             }},
+            FrameChangeCase{"settings_opacity", settings_open,
+                            [](PresentScene& s) { s.settings.opacity = 40; }},
             FrameChangeCase{"card_volume", card_open, [](PresentScene& s) { s.dock.tiles[2].volume = 0.9F; }},
             FrameChangeCase{"card_muted", card_open, [](PresentScene& s) { s.dock.tiles[2].muted = true; }},
             FrameChangeCase{"tooltip_title", [](PresentScene& s) { s.hover(0, 1.0F); },
