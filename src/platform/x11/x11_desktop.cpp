@@ -22,12 +22,19 @@ namespace {
 
 constexpr std::int32_t kExitCommand = 4;
 constexpr std::int32_t kWheelStep = 120;
-// Two reads per frame step (position, then buttons): a warped pointer is seen within ten frames.
-constexpr std::uint32_t kPointerRequeryReads = 20;
 // Desktops whose per-monitor work areas (_GTK_WORKAREAS_D<n>) are watched for changes.
 constexpr std::size_t kPerMonitorAreaDesktops = 16;
 // How often a tray item whose session bus went away tries to connect again.
 constexpr std::uint64_t kBusRetryMs = 2000;
+// Every change of the monitors, work areas or DPI comes as an event that makes the displays read
+// again; without one they are still read again after this long, for servers that send none.
+constexpr std::uint64_t kDisplaysRereadMs = 10'000;
+// Where the wait keeps each descriptor.
+constexpr std::size_t kXSlot = 0;
+constexpr std::size_t kTimerSlot = 1;
+constexpr std::size_t kWakeSlot = 2;
+constexpr std::size_t kSignalSlot = 3;
+constexpr std::size_t kBusSlot = 4;
 
 }  // namespace
 
@@ -115,6 +122,7 @@ bool X11Desktop::arm_timer(std::chrono::nanoseconds delay) {
 
 void X11Desktop::close_timer() {
     if (timer_fd_ >= 0) {
+        watch_.forget(kTimerSlot);
         close(timer_fd_);
         timer_fd_ = -1;
     }
@@ -150,33 +158,30 @@ WakeReason X11Desktop::wait() {
         }
         checked_request_ = XNextRequest(d);
     }
-    pollfd fds[5];
-    nfds_t n = 0;
-    fds[n++] = {x_->fd(), POLLIN, 0};
-    const nfds_t timer_index = n;
-    fds[n++] = {timer_fd_, POLLIN, 0};
-    fds[n++] = {wake_fd_, POLLIN, 0};
-    fds[n++] = {signal_fd_, POLLIN, 0};
-    const nfds_t bus_index = n;
+    watch_.watch(kXSlot, x_->fd(), POLLIN);
+    watch_.watch(kTimerSlot, timer_fd_, POLLIN);
+    watch_.watch(kWakeSlot, wake_fd_, POLLIN);
+    watch_.watch(kSignalSlot, signal_fd_, POLLIN);
     int timeout = -1;
     if (sni_) {
-        fds[n++] = {sni_->fd(), sni_->poll_events(), 0};
+        watch_.watch(kBusSlot, sni_->fd(), sni_->poll_events());
         timeout = sni_->timeout_ms();
     }
     if (timer_fd_ < 0) {
         timeout = timeout < 0 ? 20 : std::min(timeout, 20);
     }
-    int r = poll(fds, n, timeout);
+    int r = watch_.wait(timeout);
     if (r < 0) {
         return errno == EINTR ? WakeReason::Message : WakeReason::Failed;
     }
-    const bool bus_ready = sni_ && bus_index < n && fds[bus_index].revents != 0;
-    if (bus_ready) {
+    if (sni_ && watch_.ready(kBusSlot) != 0) {
         sni_->process();
     }
     // The bus is processed again by the drain only when its timeout ran out.
-    ready_ = Ready{true, fds[0].revents != 0, fds[2].revents != 0, fds[3].revents != 0, sni_ && r == 0};
-    if (timer_fd_ >= 0 && (fds[timer_index].revents & POLLIN) != 0) {
+    ready_ = Ready{true, watch_.ready(kXSlot) != 0, watch_.ready(kWakeSlot) != 0,
+                   watch_.ready(kSignalSlot) != 0, sni_ && r == 0};
+    if (timer_fd_ >= 0 && (watch_.ready(kTimerSlot) & POLLIN) != 0) {
+        // The read also restarts a repeating timer: the kernel sets its next expiry only then.
         std::uint64_t expirations = 0;
         [[maybe_unused]] auto got = read(timer_fd_, &expirations, sizeof expirations);
         // A frame longer than the period missed ticks: start the period afresh at the next arming
@@ -229,7 +234,8 @@ DockWindowId X11Desktop::any_dock() const {
 }
 
 void X11Desktop::translate(const XEvent& event) {
-    if (is_raw_pointer_event(event, xi_opcode_) || event.type == EnterNotify || event.type == LeaveNotify) {
+    if (is_raw_pointer_event(event, xi_opcode_) || event.type == EnterNotify || event.type == LeaveNotify ||
+        event.type == MotionNotify) {
         pointer_stale_ = true;
         return;
     }
@@ -239,6 +245,7 @@ void X11Desktop::translate(const XEvent& event) {
     if (x_->has_randr() && (event.type == x_->randr_event_base() + RRScreenChangeNotify ||
                             event.type == x_->randr_event_base() + RRNotify)) {
         XRRUpdateConfiguration(const_cast<XEvent*>(&event));
+        displays_stale_ = true;
         dispatch(any_dock(), WindowMessage{.kind = MessageKind::DisplayChange});
         return;
     }
@@ -280,14 +287,17 @@ void X11Desktop::translate(const XEvent& event) {
                     stacking_dirty_ = true;
                 } else if (std::find(work_area_atoms_.begin(), work_area_atoms_.end(),
                                      event.xproperty.atom) != work_area_atoms_.end()) {
+                    displays_stale_ = true;
                     dispatch(any_dock(), WindowMessage{.kind = MessageKind::SettingChange});
                 } else if (event.xproperty.atom == XA_RESOURCE_MANAGER) {
+                    displays_stale_ = true;
                     dispatch(any_dock(), WindowMessage{.kind = MessageKind::DpiChanged});
                 }
             }
             break;
         case ConfigureNotify:
             if (event.xconfigure.window == x_->root()) {
+                displays_stale_ = true;
                 dispatch(any_dock(), WindowMessage{.kind = MessageKind::DisplayChange});
             }
             break;
@@ -332,14 +342,10 @@ DrainResult X11Desktop::drain_messages() {
     return DrainResult::Drained;
 }
 
-const PointerState& X11Desktop::pointer(bool count_read) {
-    if (xi_opcode_ < 0 || pointer_stale_ || !pointer_.valid || reads_since_query_ >= kPointerRequeryReads) {
+const PointerState& X11Desktop::pointer() {
+    if (xi_opcode_ < 0 || pointer_stale_ || !pointer_.valid) {
         pointer_ = query_pointer(*x_);
         pointer_stale_ = false;
-        reads_since_query_ = 0;
-    }
-    if (count_read) {
-        ++reads_since_query_;
     }
     return pointer_;
 }
@@ -348,7 +354,7 @@ std::optional<Point> X11Desktop::cursor_position() {
     if (press_at_ && (latched_left_ || latched_right_)) {
         return *press_at_;
     }
-    const PointerState& s = pointer(true);
+    const PointerState& s = pointer();
     if (!s.valid) {
         return std::nullopt;
     }
@@ -356,7 +362,7 @@ std::optional<Point> X11Desktop::cursor_position() {
 }
 
 MouseButtons X11Desktop::mouse_buttons() {
-    const PointerState& s = pointer(true);
+    const PointerState& s = pointer();
     MouseButtons buttons{s.left || latched_left_, s.right || latched_right_};
     if (released_left_ && reported_left_ && buttons.left) {
         // Released and pressed again between two polls: report the release now and the new press
@@ -380,6 +386,17 @@ std::uint32_t X11Desktop::double_click_time_ms() {
 }
 
 std::vector<DisplayInfo> X11Desktop::enumerate_displays() {
+    const std::uint64_t now = now_ms();
+    if (!displays_stale_ && now - displays_read_at_ms_ < kDisplaysRereadMs) {
+        return displays_;
+    }
+    displays_ = query_displays();
+    displays_stale_ = false;
+    displays_read_at_ms_ = now;
+    return displays_;
+}
+
+std::vector<DisplayInfo> X11Desktop::query_displays() {
     std::vector<DisplayInfo> out;
     std::uint64_t index = 0;
     for (const MonitorFacts& m : query_monitors(*x_)) {
@@ -477,6 +494,10 @@ void X11Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, Pi
 }
 
 void X11Desktop::set_cursor(CursorShape shape) {
+    // Asked every frame; every dock already shows the current shape (a new one is made with it).
+    if (shape == cursor_) {
+        return;
+    }
     cursor_ = shape;
     Cursor c = cursors_.get(static_cast<PointerShape>(shape));
     for (const auto& [id, dock] : docks_) {
@@ -542,6 +563,8 @@ void X11Desktop::connect_sni() {
     };
     handlers.now_ms = [this] { return now_ms(); };
     handlers.double_click_ms = double_click_time_ms();
+    // A new connection may reuse the old one's descriptor number, which the wait's set has dropped.
+    watch_.forget(kBusSlot);
     sni_ = SniTray::create(std::move(handlers), tray_icons_, tray_tip_);
 }
 
@@ -555,6 +578,7 @@ void X11Desktop::keep_tray_on_bus() {
     }
     const std::uint64_t now = now_ms();
     if (sni_) {
+        watch_.forget(kBusSlot);
         sni_.reset();
         sni_retry_at_ms_ = now + kBusRetryMs;
         return;

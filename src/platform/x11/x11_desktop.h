@@ -1,4 +1,4 @@
-// The Desktop seam on X11: the UI thread's clock and event loop (poll on the X connection, a timerfd
+// The Desktop seam on X11: the UI thread's clock and event loop (epoll on the X connection, a
 // frame timer, the tray's bus and a wake-up eventfd), pointer polling, XRandR displays, ARGB dock
 // windows, cursors, the tray (StatusNotifierItem, else XEmbed) and our own popup menu window.
 // There is no compositor timing on X11: the loop uses its fixed cadences.
@@ -15,6 +15,7 @@
 
 #include "platform/desktop.h"
 #include "platform/x11/dock_stacking.h"
+#include "platform/x11/fd_watch.h"
 #include "platform/x11/sni_tray.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dock_window.h"
@@ -89,8 +90,9 @@ class X11Desktop final : public Desktop, public EventSource {
     DockWindowId any_dock() const;
     void wake();
     void drain_wake_fd();
-    const PointerState& pointer(bool count_read);
+    const PointerState& pointer();
     std::uint64_t now_ms() const;
+    std::vector<DisplayInfo> query_displays();
     std::vector<TrayMenuEntry> tray_menu_entries();
     void connect_sni();
     void keep_tray_on_bus();
@@ -107,6 +109,7 @@ class X11Desktop final : public Desktop, public EventSource {
     int timer_fd_ = -1;
     int wake_fd_ = -1;
     int signal_fd_ = -1;
+    FdWatch watch_;
 
     std::vector<TrayPixmap> tray_icons_;
     std::unique_ptr<SniTray> sni_;
@@ -132,17 +135,22 @@ class X11Desktop final : public Desktop, public EventSource {
     bool released_left_ = false;
     bool reported_left_ = false;
 
-    // Idle frames must cost next to nothing, and on virtual machines every system call counts: the
-    // pointer is queried only when a raw pointer event (or an enter or leave of a dock) arrived since
-    // the last query, and at least every kPointerRequeryReads reads, which catches a pointer warped
-    // by another client (warps make no raw events).
+    // Idle frames must cost next to nothing, and on virtual machines every round trip counts: the
+    // pointer is queried only when something since the last query says it may have moved. Raw
+    // pointer events report every motion and button of a real device anywhere; a pointer that
+    // another client warps makes no raw events, but where it matters (onto, within or off a dock)
+    // it makes an enter, a motion hint or a leave on the dock window.
     int xi_opcode_ = -1;
     // Root properties whose change moves a work area: the EWMH area, the current desktop and the
     // per-monitor areas of the first desktops.
     std::vector<Atom> work_area_atoms_;
     PointerState pointer_;
     bool pointer_stale_ = true;
-    std::uint32_t reads_since_query_ = 0;
+    // The displays as last read, kept until an event says they changed: reading them is several
+    // round trips, and the loop asks every 45 frames.
+    std::vector<DisplayInfo> displays_;
+    bool displays_stale_ = true;
+    std::uint64_t displays_read_at_ms_ = 0;
     // The request number at the wait's last XPending: while no request went out since, it need not
     // read the connection again.
     unsigned long checked_request_ = 0;

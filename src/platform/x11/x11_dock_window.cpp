@@ -22,9 +22,11 @@ DockWindow::DockWindow(XConnection& x, int left, int top, unsigned width, unsign
     unsigned long mask = CWBorderPixel | CWBackPixmap | CWEventMask;
     attrs.border_pixel = 0;
     attrs.background_pixmap = None;  // no server-side clearing between our frames
-    // Enter and leave mark the polled pointer stale, also when another client warped it here.
+    // Enter, leave and motion mark the polled pointer stale, also when another client warped it
+    // onto, within or off the dock. A motion hint is one event until the next pointer query, not
+    // one per motion.
     attrs.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask |
-                       EnterWindowMask | LeaveWindowMask;
+                       EnterWindowMask | LeaveWindowMask | PointerMotionMask | PointerMotionHintMask;
     Visual* visual = CopyFromParent;
     int depth = CopyFromParent;
     if (x_.argb_visual() != nullptr) {
