@@ -8,6 +8,8 @@
 #   ours      our program, one mpv stream playing (an MPRIS player and a sink input with a meter)
 #   pavu      pavucontrol on its Playback tab, the same stream playing
 #   idle      our program with nothing playing and the pointer in the far corner of the screen
+#   floor     tools/idle_floor: only the program's two idle clocks (the 20 ms frame timer and the
+#             monitor's 120 ms command wait), the least any program keeping them costs here
 # and for each: CPU seconds (user + system, all threads), peak and final resident memory, voluntary
 # context switches per second, and the share of one core after the first ten seconds (start-up left
 # out). CPU time, peak memory and context switches come from
@@ -18,7 +20,8 @@
 #   --exe   the program (default build/ci/src/platform/x11/velora-media-control: a release build
 #           from `cmake --preset ci && cmake --build --preset ci`)
 #   --out   also append one tab-separated line per run to FILE: run, then cpu_s, peak_kb, final_kb
-#           and vcsw_per_s of ours, pavu and idle, then the steady core shares of the three
+#           and vcsw_per_s of ours, pavu and idle, then the steady core shares of the three and of
+#           the floor
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,11 +41,13 @@ done
 # Start-up is left out of the steady figure: ten seconds, or half of a shorter run.
 settle=10
 [ "$seconds" -ge 20 ] || settle=$((seconds / 2))
-if [ ! -x "$exe" ]; then
-  echo "no program at $exe; build it with: cmake --preset ci && cmake --build --preset ci -j8" >&2
+floor_exe=$(dirname "$exe")/../../../tools/idle_floor
+if [ ! -x "$exe" ] || [ ! -x "$floor_exe" ]; then
+  echo "no program at $exe or $floor_exe; build them with: cmake --preset ci && cmake --build --preset ci -j8" >&2
   exit 1
 fi
 exe=$(readlink -f "$exe")
+floor_exe=$(readlink -f "$floor_exe")
 
 # The tools of the measurement itself, installed here rather than by the build's package list.
 need=()
@@ -198,18 +203,20 @@ for run in $(seq "$runs"); do
   read -r p_cpu p_peak p_final p_vcsw p_steady < <(measure pavu pavucontrol --tab=1)
   stop_player
   read -r i_cpu i_peak i_final i_vcsw i_steady < <(measure idle "$exe")
+  read -r f_cpu f_peak f_final f_vcsw f_steady < <(measure floor "$floor_exe")
   i_core=$(awk -v c="$i_cpu" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * c / s }')
   printf '%-6s %-5s %10s %12s %12s %10s %10s\n' "$run" ours "$o_cpu" "$o_peak" "$o_final" "$o_vcsw" "$o_steady"
   printf '%-6s %-5s %10s %12s %12s %10s %10s\n' "$run" pavu "$p_cpu" "$p_peak" "$p_final" "$p_vcsw" "$p_steady"
   printf '%-6s %-5s %10s %12s %12s %10s %10s\n' "$run" idle "$i_cpu" "$i_peak" "$i_final" "$i_vcsw" "$i_steady"
+  printf '%-6s %-5s %10s %12s %12s %10s %10s\n' "$run" floor "$f_cpu" "$f_peak" "$f_final" "$f_vcsw" "$f_steady"
   printf '%-6s ours/pavucontrol: cpu %s (budget 0.5), peak rss %s, final rss %s (budget 0.5), vcsw %s\n' \
     "$run" "$(ratio "$o_cpu" "$p_cpu")" "$(ratio "$o_peak" "$p_peak")" "$(ratio "$o_final" "$p_final")" \
     "$(ratio "$o_vcsw" "$p_vcsw")"
-  printf '%-6s idle: %s %% of one core over the whole run, %s %% after start-up (budget 0.2 %%)\n' \
-    "$run" "$i_core" "$i_steady"
+  printf '%-6s idle: %s %% of one core over the whole run, %s %% after start-up (budget 0.2 %%); the idle clocks alone: %s %%\n' \
+    "$run" "$i_core" "$i_steady" "$f_steady"
   if [ -n "$out" ]; then
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$run" \
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$run" \
       "$o_cpu" "$o_peak" "$o_final" "$o_vcsw" "$p_cpu" "$p_peak" "$p_final" "$p_vcsw" \
-      "$i_cpu" "$i_peak" "$i_final" "$i_vcsw" "$o_steady" "$p_steady" "$i_steady" >>"$out"
+      "$i_cpu" "$i_peak" "$i_final" "$i_vcsw" "$o_steady" "$p_steady" "$i_steady" "$f_steady" >>"$out"
   fi
 done
