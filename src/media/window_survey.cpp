@@ -35,9 +35,22 @@ std::int64_t rect_area(const Rect& r) {
     return width * height;
 }
 
+// The walk's questions may be answered from one batch the backend fetches as it begins.
+class SurveyScope {
+  public:
+    explicit SurveyScope(platform::WindowSource& source) : source_(source) { source_.begin_survey(); }
+    ~SurveyScope() { source_.end_survey(); }
+    SurveyScope(const SurveyScope&) = delete;
+    SurveyScope& operator=(const SurveyScope&) = delete;
+
+  private:
+    platform::WindowSource& source_;
+};
+
 }  // namespace
 
 std::vector<WindowInfo> survey_windows(platform::WindowSource& source) {
+    const SurveyScope scope(source);
     // Read once before the walk: a window that takes the foreground meanwhile does not count.
     const std::optional<WindowHandle> foreground = source.foreground_window();
     const std::uint32_t own_pid = source.current_process_id();

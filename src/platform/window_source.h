@@ -22,6 +22,14 @@ class WindowSource {
   public:
     virtual ~WindowSource() = default;
 
+    // Survey scope --------------------------------------------------------------------------------
+    // survey_windows brackets its walk with these two calls on the walking thread. In between, that
+    // thread's calls may be answered from facts the backend fetched together when the scope began,
+    // as they were at that moment (a window closed meanwhile still answers as it was); every other
+    // thread, and this one after end_survey, is answered live. By default every answer is live.
+    virtual void begin_survey() {}
+    virtual void end_survey() {}
+
     // Enumeration ---------------------------------------------------------------------------------
     // Every top-level window, in z-order from the top (EnumWindows order; on X11 the reversed
     // _NET_CLIENT_LIST_STACKING). Windows that vanish meanwhile simply fail the queries below.

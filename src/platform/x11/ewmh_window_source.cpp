@@ -1,6 +1,7 @@
 #include "platform/x11/ewmh_window_source.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -147,19 +148,39 @@ EwmhWindowSource::~EwmhWindowSource() {
     }
 }
 
-std::vector<long> EwmhWindowSource::cardinals(::Window w, const char* property, unsigned long type) {
-    XConnection::Property p;
+namespace {
+
+// The items of a format-32 property; empty for any other answer.
+std::vector<long> cardinals_of(const std::optional<XConnection::Property>& p) {
     std::vector<long> out;
-    if (x_->get_property(w, x_->atom(property), type, p) && p.format == 32) {
-        const long* v = reinterpret_cast<const long*>(p.bytes.data());
-        out.assign(v, v + p.count);
+    if (p && p->format == 32) {
+        const long* v = reinterpret_cast<const long*>(p->bytes.data());
+        out.assign(v, v + p->count);
     }
     return out;
 }
 
-bool EwmhWindowSource::has_state(::Window w, const char* state) {
+}  // namespace
+
+std::vector<long> EwmhWindowSource::cardinals(::Window w, const char* property, unsigned long type) {
+    LiveWindowFacts facts(*x_, w);
+    return cardinals_of(facts.property(x_->atom(property), type));
+}
+
+template <typename Answer>
+auto EwmhWindowSource::with_facts(::Window w, Answer answer) {
+    // The survey's own thread reads the picture its survey took; everyone else asks the server.
+    if (auto it = pictures_.find(std::this_thread::get_id()); it != pictures_.end() && it->second.knows(w)) {
+        PicturedWindowFacts facts(it->second, *x_, w);
+        return answer(facts);
+    }
+    LiveWindowFacts facts(*x_, w);
+    return answer(facts);
+}
+
+bool EwmhWindowSource::has_state(WindowFacts& f, const char* state) {
     Atom wanted = x_->atom(state);
-    for (long a : cardinals(w, "_NET_WM_STATE", XA_ATOM)) {
+    for (long a : cardinals_of(f.property(x_->atom("_NET_WM_STATE"), XA_ATOM))) {
         if (static_cast<Atom>(a) == wanted) {
             return true;
         }
@@ -167,11 +188,10 @@ bool EwmhWindowSource::has_state(::Window w, const char* state) {
     return false;
 }
 
-std::vector<WindowHandle> EwmhWindowSource::top_level_windows() {
-    std::lock_guard lock(mutex_);
-    std::vector<long> list = cardinals(x_->root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+std::vector<WindowHandle> EwmhWindowSource::list_in(WindowFacts& root) {
+    std::vector<long> list = cardinals_of(root.property(x_->atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW));
     if (list.empty()) {
-        list = cardinals(x_->root(), "_NET_CLIENT_LIST", XA_WINDOW);
+        list = cardinals_of(root.property(x_->atom("_NET_CLIENT_LIST"), XA_WINDOW));
     }
     std::vector<WindowHandle> out;
     if (!list.empty()) {
@@ -182,79 +202,42 @@ std::vector<WindowHandle> EwmhWindowSource::top_level_windows() {
         return out;
     }
     // No window manager: the root's children, topmost last in the tree.
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(x_->display(), x_->root(), &root, &parent, &children, &count) != 0) {
-        for (unsigned i = count; i > 0; --i) {
-            out.push_back(children[i - 1]);
+    if (auto children = root.children()) {
+        for (auto it = children->rbegin(); it != children->rend(); ++it) {
+            out.push_back(*it);
         }
-    }
-    if (children != nullptr) {
-        XFree(children);
     }
     return out;
 }
 
-std::optional<WindowHandle> EwmhWindowSource::foreground_window() {
-    std::lock_guard lock(mutex_);
-    auto v = cardinals(x_->root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-    if (v.empty() || v[0] == 0) {
-        return std::nullopt;
-    }
-    return static_cast<WindowHandle>(static_cast<unsigned long>(v[0]));
-}
-
-bool EwmhWindowSource::is_window(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    XWindowAttributes attrs{};
-    Status ok = XGetWindowAttributes(x_->display(), xw(w), &attrs);
-    return x_->sync_and_take_error() == 0 && ok != 0;
-}
-
-bool EwmhWindowSource::is_visible(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    XWindowAttributes attrs{};
-    Status ok = XGetWindowAttributes(x_->display(), xw(w), &attrs);
-    if (x_->sync_and_take_error() != 0 || ok == 0 || attrs.c_class == InputOnly) {
+bool EwmhWindowSource::visible_in(WindowFacts& f) {
+    auto attrs = f.attributes();
+    if (!attrs || attrs->window_class == InputOnly) {
         return false;
     }
     // A minimised window is unmapped on X11 but still a window the user switches to.
-    return attrs.map_state == IsViewable || has_state(xw(w), "_NET_WM_STATE_HIDDEN");
+    return attrs->map_state == IsViewable || has_state(f, "_NET_WM_STATE_HIDDEN");
 }
 
-std::string EwmhWindowSource::title_locked(::Window w) {
-    XConnection::Property p;
-    if (x_->get_property(w, x_->atom("_NET_WM_NAME"), x_->atom("UTF8_STRING"), p) && p.format == 8 &&
-        !p.bytes.empty()) {
-        return sanitize_utf8(p.bytes);
+std::string EwmhWindowSource::title_in(WindowFacts& f) {
+    const Atom utf8 = x_->atom("UTF8_STRING");
+    if (auto p = f.property(x_->atom("_NET_WM_NAME"), utf8); p && p->format == 8 && !p->bytes.empty()) {
+        return sanitize_utf8(p->bytes);
     }
-    if (x_->get_property(w, XA_WM_NAME, AnyPropertyType, p) && p.format == 8) {
-        if (p.type == x_->atom("UTF8_STRING")) {
-            return sanitize_utf8(p.bytes);
+    if (auto p = f.property(XA_WM_NAME, AnyPropertyType); p && p->format == 8) {
+        if (p->type == utf8) {
+            return sanitize_utf8(p->bytes);
         }
-        return latin1_to_utf8(p.bytes);
+        return latin1_to_utf8(p->bytes);
     }
     return {};
 }
 
-bool EwmhWindowSource::has_title(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    return !title_locked(xw(w)).empty();
-}
-
-std::string EwmhWindowSource::title(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    return title_locked(xw(w));
-}
-
-bool EwmhWindowSource::is_tool_window(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    if (has_state(xw(w), "_NET_WM_STATE_SKIP_TASKBAR")) {
+bool EwmhWindowSource::tool_in(WindowFacts& f) {
+    if (has_state(f, "_NET_WM_STATE_SKIP_TASKBAR")) {
         return true;
     }
-    auto types = cardinals(xw(w), "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    auto types = cardinals_of(f.property(x_->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM));
     if (types.empty()) {
         return false;
     }
@@ -262,11 +245,10 @@ bool EwmhWindowSource::is_tool_window(WindowHandle w) {
     return first != x_->atom("_NET_WM_WINDOW_TYPE_NORMAL") && first != x_->atom("_NET_WM_WINDOW_TYPE_DIALOG");
 }
 
-bool EwmhWindowSource::is_cloaked(WindowHandle w) {
-    std::lock_guard lock(mutex_);
+bool EwmhWindowSource::cloaked_in(WindowFacts& f, WindowFacts& root) {
     // A window on another virtual desktop is hidden although it exists, as cloaking is on Windows.
-    auto desktop = cardinals(xw(w), "_NET_WM_DESKTOP", XA_CARDINAL);
-    auto current = cardinals(x_->root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    auto desktop = cardinals_of(f.property(x_->atom("_NET_WM_DESKTOP"), XA_CARDINAL));
+    auto current = cardinals_of(root.property(x_->atom("_NET_CURRENT_DESKTOP"), XA_CARDINAL));
     if (desktop.empty() || current.empty()) {
         return false;
     }
@@ -274,60 +256,44 @@ bool EwmhWindowSource::is_cloaked(WindowHandle w) {
     return d != 0xFFFFFFFFUL && d != static_cast<unsigned long>(current[0]);
 }
 
-std::uint32_t EwmhWindowSource::process_id(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    auto v = cardinals(xw(w), "_NET_WM_PID", XA_CARDINAL);
+std::uint32_t EwmhWindowSource::pid_in(WindowFacts& f) {
+    auto v = cardinals_of(f.property(x_->atom("_NET_WM_PID"), XA_CARDINAL));
     return v.empty() ? 0 : static_cast<std::uint32_t>(v[0]);
 }
 
-std::uint32_t EwmhWindowSource::current_process_id() {
-    return static_cast<std::uint32_t>(getpid());
-}
-
-std::optional<std::string> EwmhWindowSource::process_image_path(std::uint32_t pid) {
-    return posix::process_executable_path(pid);
-}
-
-std::optional<Rect> EwmhWindowSource::rect(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    XWindowAttributes attrs{};
-    if (XGetWindowAttributes(x_->display(), xw(w), &attrs) == 0) {
-        x_->sync_and_take_error();
+std::optional<Rect> EwmhWindowSource::rect_in(WindowFacts& f) {
+    auto attrs = f.attributes();
+    if (!attrs) {
         return std::nullopt;
     }
-    int rx = 0;
-    int ry = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(x_->display(), xw(w), x_->root(), 0, 0, &rx, &ry, &child);
-    if (x_->sync_and_take_error() != 0) {
+    auto origin = f.root_position();
+    if (!origin) {
         return std::nullopt;
     }
     // The frame the window manager draws around the client counts, as GetWindowRect's does.
     long left = 0, right = 0, top = 0, bottom = 0;
-    auto extents = cardinals(xw(w), "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    auto extents = cardinals_of(f.property(x_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL));
     if (extents.size() >= 4) {
         left = extents[0];
         right = extents[1];
         top = extents[2];
         bottom = extents[3];
     }
-    return Rect{static_cast<std::int32_t>(rx - left), static_cast<std::int32_t>(ry - top),
-                static_cast<std::int32_t>(rx + attrs.width + right),
-                static_cast<std::int32_t>(ry + attrs.height + bottom)};
+    return Rect{static_cast<std::int32_t>(origin->x - left), static_cast<std::int32_t>(origin->y - top),
+                static_cast<std::int32_t>(origin->x + attrs->width + right),
+                static_cast<std::int32_t>(origin->y + attrs->height + bottom)};
 }
 
-std::string EwmhWindowSource::app_id(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    XConnection::Property p;
+std::string EwmhWindowSource::app_id_in(WindowFacts& f) {
     Atom utf8 = x_->atom("UTF8_STRING");
     for (const char* property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
-        if (x_->get_property(xw(w), x_->atom(property), utf8, p) && p.format == 8 && !p.bytes.empty()) {
-            return sanitize_utf8(p.bytes);
+        if (auto p = f.property(x_->atom(property), utf8); p && p->format == 8 && !p->bytes.empty()) {
+            return sanitize_utf8(p->bytes);
         }
     }
-    if (x_->get_property(xw(w), XA_WM_CLASS, XA_STRING, p) && p.format == 8) {
+    if (auto p = f.property(XA_WM_CLASS, XA_STRING); p && p->format == 8) {
         // "instance\0class\0": the class names the application.
-        std::string_view both(p.bytes);
+        std::string_view both(p->bytes);
         auto nul = both.find('\0');
         if (nul != std::string_view::npos) {
             std::string_view cls = both.substr(nul + 1);
@@ -342,17 +308,192 @@ std::string EwmhWindowSource::app_id(WindowHandle w) {
     return {};
 }
 
-bool EwmhWindowSource::is_minimized(WindowHandle w) {
-    std::lock_guard lock(mutex_);
-    if (has_state(xw(w), "_NET_WM_STATE_HIDDEN")) {
+bool EwmhWindowSource::minimized_in(WindowFacts& f) {
+    if (has_state(f, "_NET_WM_STATE_HIDDEN")) {
         return true;
     }
     Atom wm_state = x_->atom("WM_STATE");
-    XConnection::Property p;
-    if (x_->get_property(xw(w), wm_state, wm_state, p) && p.format == 32 && p.count >= 1) {
-        return reinterpret_cast<const long*>(p.bytes.data())[0] == IconicState;
+    if (auto p = f.property(wm_state, wm_state); p && p->format == 32 && p->count >= 1) {
+        return reinterpret_cast<const long*>(p->bytes.data())[0] == IconicState;
     }
     return false;
+}
+
+void EwmhWindowSource::ask_filter_facts(FactBatch& batch, ::Window w) {
+    batch.attributes(w);
+    batch.property(w, x_->atom("_NET_WM_STATE"), XA_ATOM);
+    batch.property(w, x_->atom("_NET_WM_NAME"), x_->atom("UTF8_STRING"));
+    batch.property(w, XA_WM_NAME, AnyPropertyType);
+    batch.property(w, x_->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM);
+    batch.property(w, x_->atom("_NET_WM_DESKTOP"), XA_CARDINAL);
+    batch.property(w, x_->atom("_NET_WM_PID"), XA_CARDINAL);
+}
+
+void EwmhWindowSource::ask_collected_facts(FactBatch& batch, ::Window w) {
+    const Atom utf8 = x_->atom("UTF8_STRING");
+    const Atom wm_state = x_->atom("WM_STATE");
+    batch.property(w, x_->atom("_GTK_APPLICATION_ID"), utf8);
+    batch.property(w, x_->atom("_KDE_NET_WM_DESKTOP_FILE"), utf8);
+    batch.property(w, XA_WM_CLASS, XA_STRING);
+    batch.property(w, wm_state, wm_state);
+    batch.property(w, x_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    batch.root_position(w, x_->root());
+}
+
+void EwmhWindowSource::begin_survey() {
+    std::lock_guard lock(mutex_);
+    const auto self = std::this_thread::get_id();
+    pictures_.erase(self);  // the facts below are all fetched anew
+    xcb_connection_t* c = XGetXCBConnection(x_->display());
+    const ::Window root = x_->root();
+    WindowPicture picture;
+    // The root's lists go in one batch with the facts of the windows the previous survey listed and
+    // accepted: on a desktop that did not change, that one round trip is the whole survey. The
+    // server answers a batch in order, so these facts are as fresh as the list they come with.
+    {
+        FactBatch batch(c);
+        for (const char* list : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW"}) {
+            batch.property(root, x_->atom(list), XA_WINDOW);
+        }
+        batch.property(root, x_->atom("_NET_CURRENT_DESKTOP"), XA_CARDINAL);
+        batch.children(root);
+        for (::Window w : previous_list_) {
+            ask_filter_facts(batch, w);
+        }
+        for (::Window w : previous_accepted_) {
+            ask_collected_facts(batch, w);
+        }
+        batch.collect_into(picture);
+    }
+    PicturedWindowFacts root_facts(picture, *x_, root);
+    for (WindowHandle w : list_in(root_facts)) {
+        picture.list.push_back(xw(w));
+    }
+    // Windows new to the list, then the windows the filter may accept, each in one more batch.
+    {
+        FactBatch batch(c);
+        bool asked = false;
+        for (::Window w : picture.list) {
+            if (picture.known_attributes(w) == nullptr) {
+                ask_filter_facts(batch, w);
+                asked = true;
+            }
+        }
+        if (asked) {
+            batch.collect_into(picture);
+        }
+    }
+    std::vector<::Window> accepted;
+    const auto own_pid = static_cast<std::uint32_t>(getpid());
+    for (::Window w : picture.list) {
+        PicturedWindowFacts f(picture, *x_, w);
+        const bool shown = visible_in(f) && !title_in(f).empty() && !tool_in(f) && !cloaked_in(f, root_facts);
+        const std::uint32_t pid = shown ? pid_in(f) : 0;
+        if (pid != 0 && pid != own_pid) {
+            accepted.push_back(w);
+        }
+    }
+    {
+        FactBatch batch(c);
+        bool asked = false;
+        for (::Window w : accepted) {
+            if (picture.known_position(w) == nullptr) {
+                ask_collected_facts(batch, w);
+                asked = true;
+            }
+        }
+        if (asked) {
+            batch.collect_into(picture);
+        }
+    }
+    previous_list_ = picture.list;
+    previous_accepted_ = std::move(accepted);
+    pictures_.insert_or_assign(self, std::move(picture));
+}
+
+void EwmhWindowSource::end_survey() {
+    std::lock_guard lock(mutex_);
+    pictures_.erase(std::this_thread::get_id());
+}
+
+std::vector<WindowHandle> EwmhWindowSource::top_level_windows() {
+    std::lock_guard lock(mutex_);
+    if (auto it = pictures_.find(std::this_thread::get_id()); it != pictures_.end()) {
+        return {it->second.list.begin(), it->second.list.end()};
+    }
+    LiveWindowFacts root(*x_, x_->root());
+    return list_in(root);
+}
+
+std::optional<WindowHandle> EwmhWindowSource::foreground_window() {
+    std::lock_guard lock(mutex_);
+    auto v = with_facts(x_->root(), [this](WindowFacts& root) {
+        return cardinals_of(root.property(x_->atom("_NET_ACTIVE_WINDOW"), XA_WINDOW));
+    });
+    if (v.empty() || v[0] == 0) {
+        return std::nullopt;
+    }
+    return static_cast<WindowHandle>(static_cast<unsigned long>(v[0]));
+}
+
+bool EwmhWindowSource::is_window(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [](WindowFacts& f) { return f.attributes().has_value(); });
+}
+
+bool EwmhWindowSource::is_visible(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) { return visible_in(f); });
+}
+
+bool EwmhWindowSource::has_title(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) { return !title_in(f).empty(); });
+}
+
+std::string EwmhWindowSource::title(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) { return title_in(f); });
+}
+
+bool EwmhWindowSource::is_tool_window(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) { return tool_in(f); });
+}
+
+bool EwmhWindowSource::is_cloaked(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) {
+        return with_facts(x_->root(), [this, &f](WindowFacts& root) { return cloaked_in(f, root); });
+    });
+}
+
+std::uint32_t EwmhWindowSource::process_id(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) { return pid_in(f); });
+}
+
+std::uint32_t EwmhWindowSource::current_process_id() {
+    return static_cast<std::uint32_t>(getpid());
+}
+
+std::optional<std::string> EwmhWindowSource::process_image_path(std::uint32_t pid) {
+    return posix::process_executable_path(pid);
+}
+
+std::optional<Rect> EwmhWindowSource::rect(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) { return rect_in(f); });
+}
+
+std::string EwmhWindowSource::app_id(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) { return app_id_in(f); });
+}
+
+bool EwmhWindowSource::is_minimized(WindowHandle w) {
+    std::lock_guard lock(mutex_);
+    return with_facts(xw(w), [this](WindowFacts& f) { return minimized_in(f); });
 }
 
 unsigned long EwmhWindowSource::server_time() {

@@ -2,6 +2,8 @@
 // processes (_NET_WM_PID and /proc), frame rectangles, minimised and other-desktop states, app ids,
 // and activation through _NET_ACTIVE_WINDOW with a real server timestamp. Each source has its own
 // X connection, guarded by a lock, so the monitor and activation threads never share one.
+// A survey (begin_survey) fetches the facts of every listed window in a few pipelined batches; that
+// picture answers the surveying thread until its end_survey, and every other call asks the server.
 // Leaves out: input-queue threads (X has none: answers 0 and false).
 #pragma once
 
@@ -9,9 +11,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/window_source.h"
+#include "platform/x11/window_facts.h"
 #include "platform/x11/x11_connection.h"
 
 namespace velora::platform::x11 {
@@ -22,6 +27,8 @@ class EwmhWindowSource final : public WindowSource {
     static std::unique_ptr<EwmhWindowSource> open();
     ~EwmhWindowSource() override;
 
+    void begin_survey() override;
+    void end_survey() override;
     std::vector<WindowHandle> top_level_windows() override;
     std::optional<WindowHandle> foreground_window() override;
     bool is_window(WindowHandle w) override;
@@ -48,18 +55,37 @@ class EwmhWindowSource final : public WindowSource {
   private:
     explicit EwmhWindowSource(std::unique_ptr<XConnection> x);
     std::vector<long> cardinals(::Window w, const char* property, unsigned long type);
-    bool has_state(::Window w, const char* state);
+    // Calls `answer` with the window's facts: this thread's picture when it knows the window, else live.
+    template <typename Answer>
+    auto with_facts(::Window w, Answer answer);
+    // The answers, decided from facts (lock held).
+    bool has_state(WindowFacts& f, const char* state);
+    std::vector<WindowHandle> list_in(WindowFacts& root);
+    bool visible_in(WindowFacts& f);
+    std::string title_in(WindowFacts& f);
+    bool tool_in(WindowFacts& f);
+    bool cloaked_in(WindowFacts& f, WindowFacts& root);
+    std::uint32_t pid_in(WindowFacts& f);
+    std::optional<Rect> rect_in(WindowFacts& f);
+    std::string app_id_in(WindowFacts& f);
+    bool minimized_in(WindowFacts& f);
+    // A survey's requests for one window: what the filter asks, and what is collected of an accepted one.
+    void ask_filter_facts(FactBatch& batch, ::Window w);
+    void ask_collected_facts(FactBatch& batch, ::Window w);
     unsigned long server_time();
     void send_active_window(::Window w, long source);
     bool window_manager_running();
     bool wait_until_active(::Window w);
-    std::string title_locked(::Window w);
 
     std::mutex mutex_;
     std::unique_ptr<XConnection> x_;
     ::Window time_window_ = 0;
     std::unordered_map<std::string, std::string> desktop_names_;  // executable file name -> Name=
     bool desktop_names_loaded_ = false;
+    std::unordered_map<std::thread::id, WindowPicture> pictures_;  // of the threads amid a survey
+    // What the latest survey listed and accepted: the next one asks these windows' facts up front.
+    std::vector<::Window> previous_list_;
+    std::vector<::Window> previous_accepted_;
 };
 
 // Desktop entries: "Name=" of the first entry whose Exec (or TryExec) program has the given file

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "platform/posix/process_path.h"
 #include "text/case.h"
@@ -200,8 +201,62 @@ class MprisSession final : public MediaSession {
 class MprisManager final : public MediaSessionManager {
   public:
     explicit MprisManager(std::shared_ptr<Bus> bus) : bus_(std::move(bus)) {}
+    ~MprisManager() override { sd_bus_slot_unref(owner_changes_); }
+    MprisManager(const MprisManager&) = delete;
+    MprisManager& operator=(const MprisManager&) = delete;
 
     std::optional<std::vector<std::shared_ptr<MediaSession>>> sessions(Duration timeout) override {
+        auto names = player_names(timeout);
+        if (!names) {
+            return std::nullopt;
+        }
+        std::map<std::string, std::shared_ptr<MprisSession>> next;
+        std::vector<std::shared_ptr<MediaSession>> out;
+        for (const auto& name : *names) {
+            auto it = known_.find(name);
+            std::shared_ptr<MprisSession> session =
+                it != known_.end() ? it->second
+                                   : std::make_shared<MprisSession>(bus_, name, app_id(name, timeout));
+            next.emplace(name, session);
+            out.push_back(session);
+        }
+        known_ = std::move(next);
+        return out;
+    }
+
+  private:
+    // The players' bus names, sorted. The bus is asked once; from then on its NameOwnerChanged
+    // signals keep the set, so a poll that finds no signal waiting costs no round trip to the bus.
+    std::optional<std::vector<std::string>> player_names(Duration timeout) {
+        if (watched_) {
+            int r = 0;
+            while ((r = sd_bus_process(bus_->bus, nullptr)) > 0) {
+            }
+            if (r < 0 || sd_bus_is_open(bus_->bus) <= 0) {
+                return std::nullopt;  // the bus went away: a new connection at the next poll
+            }
+            return std::vector<std::string>(watched_->begin(), watched_->end());
+        }
+        // The match goes first, so that no change between the listing and the match is missed. The
+        // signals that come before the listing's reply are older than it; applied later, in order,
+        // they leave each name as the listing has it.
+        if (owner_changes_ == nullptr && !watch_refused_ &&
+            sd_bus_add_match(bus_->bus, &owner_changes_,
+                             "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                             "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                             "arg0namespace='org.mpris.MediaPlayer2'",
+                             on_owner_changed, this) < 0) {
+            owner_changes_ = nullptr;
+            watch_refused_ = true;  // a bus without such matches is listed at every poll
+        }
+        auto names = list_names(timeout);
+        if (names && owner_changes_ != nullptr) {
+            watched_.emplace(names->begin(), names->end());
+        }
+        return names;
+    }
+
+    std::optional<std::vector<std::string>> list_names(Duration timeout) {
         Message call;
         if (sd_bus_message_new_method_call(bus_->bus, &call.m, "org.freedesktop.DBus",
                                            "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -222,21 +277,26 @@ class MprisManager final : public MediaSessionManager {
             }
         }
         std::sort(names.begin(), names.end());
-        std::map<std::string, std::shared_ptr<MprisSession>> next;
-        std::vector<std::shared_ptr<MediaSession>> out;
-        for (const auto& name : names) {
-            auto it = known_.find(name);
-            std::shared_ptr<MprisSession> session =
-                it != known_.end() ? it->second
-                                   : std::make_shared<MprisSession>(bus_, name, app_id(name, timeout));
-            next.emplace(name, session);
-            out.push_back(session);
-        }
-        known_ = std::move(next);
-        return out;
+        return names;
     }
 
-  private:
+    static int on_owner_changed(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) noexcept {
+        auto* self = static_cast<MprisManager*>(userdata);
+        const char* name = nullptr;
+        const char* old_owner = nullptr;
+        const char* new_owner = nullptr;
+        if (!self->watched_ || sd_bus_message_read(m, "sss", &name, &old_owner, &new_owner) < 0 ||
+            name == nullptr || !std::string_view(name).starts_with(kPrefix)) {
+            return 0;
+        }
+        if (new_owner == nullptr || *new_owner == '\0') {
+            self->watched_->erase(name);
+        } else {
+            self->watched_->insert(name);
+        }
+        return 0;
+    }
+
     // Resolved once per bus name: the player's own executable stem joins it with its audio stream.
     std::string app_id(const std::string& name, Duration timeout) {
         Message call;
@@ -267,6 +327,9 @@ class MprisManager final : public MediaSessionManager {
 
     std::shared_ptr<Bus> bus_;
     std::map<std::string, std::shared_ptr<MprisSession>> known_;
+    sd_bus_slot* owner_changes_ = nullptr;
+    bool watch_refused_ = false;
+    std::optional<std::set<std::string>> watched_;  // the players, once the signals keep them
 };
 
 }  // namespace

@@ -28,6 +28,31 @@ constexpr std::uint32_t kPeakDeliveriesPerSecond = 5;
 
 struct Meter;
 
+namespace {
+
+struct InputFacts {
+    std::uint32_t index = 0;
+    std::uint32_t sink = 0;
+    std::optional<std::uint32_t> pid;
+    std::string binary;
+    std::string application_id;
+    pa_cvolume volume{};
+    bool has_volume = true;
+    bool mute = false;
+    bool corked = false;
+};
+
+// What one listing of the server found; kept until the server reports a change.
+struct Listing {
+    PulseCore* core = nullptr;
+    std::vector<InputFacts> inputs;
+    std::string default_sink;
+    std::optional<std::uint32_t> sink_index;
+    std::optional<std::uint32_t> monitor_source;
+};
+
+}  // namespace
+
 // The main loop and context one connection lives on. Everything in it is touched with the main
 // loop's lock held: the protocol's callbacks run on the loop's own thread.
 struct PulseCore {
@@ -36,6 +61,11 @@ struct PulseCore {
     bool running = false;
     std::map<std::uint32_t, std::unique_ptr<Meter>> meters;  // by sink input index
     std::map<std::uint32_t, std::string> binaries;           // pid -> application.process.binary
+    // The server reports every change of the default sink, of sinks and of sink inputs (volume,
+    // mute, cork, properties, moves) on the subscription; until one comes, the last listing stands.
+    bool subscribed = false;
+    bool changed = true;
+    std::optional<Listing> listing;
 
     ~PulseCore();
 
@@ -125,6 +155,22 @@ void signal_loop(pa_context* /*c*/, void* userdata) noexcept {
     pa_threaded_mainloop_signal(static_cast<PulseCore*>(userdata)->loop, 0);
 }
 
+void on_server_change(pa_context* /*c*/, pa_subscription_event_type_t /*event*/, std::uint32_t /*index*/,
+                      void* userdata) noexcept {
+    static_cast<PulseCore*>(userdata)->changed = true;
+}
+
+struct Subscribing {
+    PulseCore* core = nullptr;
+    bool accepted = false;
+};
+
+void on_subscribed(pa_context* /*c*/, int success, void* userdata) noexcept {
+    auto* s = static_cast<Subscribing*>(userdata);
+    s->accepted = success != 0;
+    pa_threaded_mainloop_signal(s->core->loop, 0);
+}
+
 }  // namespace
 
 template <typename Done>
@@ -167,26 +213,6 @@ struct Lock {
     ~Lock() { pa_threaded_mainloop_unlock(loop); }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
-};
-
-struct InputFacts {
-    std::uint32_t index = 0;
-    std::uint32_t sink = 0;
-    std::optional<std::uint32_t> pid;
-    std::string binary;
-    std::string application_id;
-    pa_cvolume volume{};
-    bool has_volume = true;
-    bool mute = false;
-    bool corked = false;
-};
-
-struct Listing {
-    PulseCore* core = nullptr;
-    std::vector<InputFacts> inputs;
-    std::string default_sink;
-    std::optional<std::uint32_t> sink_index;
-    std::optional<std::uint32_t> monitor_source;
 };
 
 void on_server_info(pa_context* /*c*/, const pa_server_info* info, void* userdata) noexcept {
@@ -412,6 +438,17 @@ bool PulseAudioSource::ensure_connected() {
             },
             kConnectTimeout);
         ready = core->ready();
+        if (ready) {
+            // Without the subscription every poll lists the server anew.
+            pa_context_set_subscribe_callback(core->context, on_server_change, core.get());
+            Subscribing subscribing{core.get(), false};
+            const auto mask = static_cast<pa_subscription_mask_t>(
+                PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT);
+            core->subscribed =
+                core->wait_operation(pa_context_subscribe(core->context, mask, on_subscribed, &subscribing),
+                                     kOperationTimeout) &&
+                subscribing.accepted;
+        }
     }
     if (!ready) {
         return false;
@@ -426,23 +463,30 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
     }
     PulseCore& core = *core_;
     Lock lock(core.loop);
-    Listing listing;
-    listing.core = &core;
-    if (!core.wait_operation(pa_context_get_server_info(core.context, on_server_info, &listing),
-                             kOperationTimeout) ||
-        listing.default_sink.empty()) {
-        return std::nullopt;
+    if (!core.subscribed || core.changed || !core.listing) {
+        // Cleared before asking: a change while the answers come in asks again at the next poll.
+        core.changed = false;
+        core.listing.reset();
+        Listing listing;
+        listing.core = &core;
+        if (!core.wait_operation(pa_context_get_server_info(core.context, on_server_info, &listing),
+                                 kOperationTimeout) ||
+            listing.default_sink.empty()) {
+            return std::nullopt;
+        }
+        if (!core.wait_operation(pa_context_get_sink_info_by_name(core.context, listing.default_sink.c_str(),
+                                                                  on_sink_info, &listing),
+                                 kOperationTimeout) ||
+            !listing.sink_index) {
+            return std::nullopt;
+        }
+        if (!core.wait_operation(pa_context_get_sink_input_info_list(core.context, on_sink_input, &listing),
+                                 kOperationTimeout)) {
+            return std::nullopt;
+        }
+        core.listing = std::move(listing);
     }
-    if (!core.wait_operation(pa_context_get_sink_info_by_name(core.context, listing.default_sink.c_str(),
-                                                              on_sink_info, &listing),
-                             kOperationTimeout) ||
-        !listing.sink_index) {
-        return std::nullopt;
-    }
-    if (!core.wait_operation(pa_context_get_sink_input_info_list(core.context, on_sink_input, &listing),
-                             kOperationTimeout)) {
-        return std::nullopt;
-    }
+    const Listing& listing = *core.listing;
 
     const auto own_pid = static_cast<std::uint32_t>(getpid());
     std::vector<std::unique_ptr<AudioSession>> sessions;

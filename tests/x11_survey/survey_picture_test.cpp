@@ -1,0 +1,379 @@
+// The window survey of the X11 backend against a real X server (a private Xvfb): a survey answers
+// from one batch of requests, and those answers must be the ones the server gives call by call,
+// for windows gone before the batch, after changes between surveys, and while another thread asks
+// at the same time. The test plays the window manager: it sets the root's stacking list itself.
+// clang-format off
+#include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/window_survey.h"
+#include "platform/x11/ewmh_window_source.h"
+
+namespace velora::platform::x11 {
+namespace {
+
+// One private X server for the test program.
+class XvfbServer {
+  public:
+    XvfbServer() {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                   "1280x800x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            number.push_back(c);
+        }
+        close(fds[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+        }
+    }
+    ~XvfbServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// What a window is made with; unset fields leave the property off.
+struct WindowSpec {
+    const char* name = "";
+    std::optional<std::string> net_wm_name{};
+    std::optional<std::string> wm_name{};  // as STRING (Latin-1)
+    bool mapped = true;
+    bool input_only = false;
+    std::vector<const char*> states{};
+    const char* type = nullptr;
+    std::optional<unsigned long> desktop{};
+    std::optional<unsigned long> pid{};  // 0 in a case stands for "the parent process"
+    std::optional<std::string> gtk_app_id{};
+    std::optional<std::string> wm_class{};  // "instance\0class\0"
+    std::optional<std::vector<long>> frame_extents{};
+    bool iconic_wm_state = false;
+};
+
+// Every per-window answer of the source, to compare a survey's with the live ones.
+struct Answers {
+    bool window = false;
+    bool visible = false;
+    bool titled = false;
+    bool tool = false;
+    bool cloaked = false;
+    std::uint32_t pid = 0;
+    std::string title;
+    std::optional<Rect> rect;
+    std::string app_id;
+    bool minimized = false;
+    friend bool operator==(const Answers&, const Answers&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Answers& a) {
+    out << "{window " << a.window << " visible " << a.visible << " titled " << a.titled << " tool " << a.tool
+        << " cloaked " << a.cloaked << " pid " << a.pid << " title '" << a.title << "' rect ";
+    if (a.rect) {
+        out << a.rect->left << ',' << a.rect->top << ',' << a.rect->right << ',' << a.rect->bottom;
+    } else {
+        out << "none";
+    }
+    return out << " app '" << a.app_id << "' minimized " << a.minimized << '}';
+}
+
+Answers answers(WindowSource& source, WindowHandle w) {
+    return Answers{source.is_window(w),  source.is_visible(w),  source.has_title(w), source.is_tool_window(w),
+                   source.is_cloaked(w), source.process_id(w),  source.title(w),     source.rect(w),
+                   source.app_id(w),     source.is_minimized(w)};
+}
+
+class SurveyPicture : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        server_ = new XvfbServer();
+        ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", server_->display().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(server_, nullptr);
+        client_ = XOpenDisplay(server_->display().c_str());
+        ASSERT_NE(client_, nullptr);
+        root_ = DefaultRootWindow(client_);
+        set_cardinals(root_, "_NET_CURRENT_DESKTOP", XA_CARDINAL, {0});
+        source_ = EwmhWindowSource::open();
+        ASSERT_NE(source_, nullptr);
+    }
+    void TearDown() override {
+        source_.reset();
+        if (client_ != nullptr) {
+            XCloseDisplay(client_);
+        }
+    }
+
+    Atom atom(const char* name) { return XInternAtom(client_, name, False); }
+
+    void set_cardinals(::Window w, const char* property, Atom type, const std::vector<long>& values) {
+        XChangeProperty(client_, w, atom(property), type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values.data()),
+                        static_cast<int>(values.size()));
+    }
+    void set_text(::Window w, Atom property, Atom type, const std::string& text) {
+        XChangeProperty(client_, w, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    }
+    void set_title(::Window w, const std::string& title) {
+        set_text(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), title);
+        XSync(client_, False);
+    }
+
+    ::Window make(const WindowSpec& spec) {
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = True;
+        const ::Window w = XCreateWindow(client_, root_, 40, 30, 200, 100, 0, CopyFromParent,
+                                         spec.input_only ? InputOnly : InputOutput, CopyFromParent,
+                                         CWOverrideRedirect, &attrs);
+        if (spec.net_wm_name) {
+            set_text(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), *spec.net_wm_name);
+        }
+        if (spec.wm_name) {
+            set_text(w, XA_WM_NAME, XA_STRING, *spec.wm_name);
+        }
+        std::vector<long> states;
+        for (const char* s : spec.states) {
+            states.push_back(static_cast<long>(atom(s)));
+        }
+        if (!states.empty()) {
+            set_cardinals(w, "_NET_WM_STATE", XA_ATOM, states);
+        }
+        if (spec.type != nullptr) {
+            set_cardinals(w, "_NET_WM_WINDOW_TYPE", XA_ATOM, {static_cast<long>(atom(spec.type))});
+        }
+        if (spec.desktop) {
+            set_cardinals(w, "_NET_WM_DESKTOP", XA_CARDINAL, {static_cast<long>(*spec.desktop)});
+        }
+        if (spec.pid) {
+            const long pid = *spec.pid == 0 ? static_cast<long>(getppid()) : static_cast<long>(*spec.pid);
+            set_cardinals(w, "_NET_WM_PID", XA_CARDINAL, {pid});
+        }
+        if (spec.gtk_app_id) {
+            set_text(w, atom("_GTK_APPLICATION_ID"), atom("UTF8_STRING"), *spec.gtk_app_id);
+        }
+        if (spec.wm_class) {
+            set_text(w, XA_WM_CLASS, XA_STRING, *spec.wm_class);
+        }
+        if (spec.frame_extents) {
+            set_cardinals(w, "_NET_FRAME_EXTENTS", XA_CARDINAL, *spec.frame_extents);
+        }
+        if (spec.iconic_wm_state) {
+            set_cardinals(w, "WM_STATE", atom("WM_STATE"), {IconicState, 0});
+        }
+        if (spec.mapped) {
+            XMapWindow(client_, w);
+        }
+        XSync(client_, False);
+        return w;
+    }
+
+    // The window manager's stacking list, given top first.
+    void list(const std::vector<::Window>& top_first) {
+        std::vector<long> bottom_first(top_first.rbegin(), top_first.rend());
+        set_cardinals(root_, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, bottom_first);
+        XSync(client_, False);
+    }
+
+    std::vector<std::string> survey_titles() {
+        std::vector<std::string> titles;
+        for (const WindowInfo& info : survey_windows(*source_)) {
+            titles.push_back(info.title);
+        }
+        return titles;
+    }
+
+    static XvfbServer* server_;
+    Display* client_ = nullptr;
+    ::Window root_ = 0;
+    std::unique_ptr<EwmhWindowSource> source_;
+};
+
+XvfbServer* SurveyPicture::server_ = nullptr;
+
+WindowHandle handle(::Window w) {
+    return static_cast<WindowHandle>(w);
+}
+
+struct AnswerCase {
+    WindowSpec spec;
+    Answers expected;
+};
+
+// Each window alone, top of the list; rects are at (40,30) 200x100 with the frame added.
+const AnswerCase kAnswerCases[] = {
+    {{.name = "ordinary", .net_wm_name = "Player — ü", .pid = 0, .gtk_app_id = "org.example.Player"},
+     {true, true, true, false, false, 0, "Player — ü", Rect{40, 30, 240, 130}, "org.example.Player", false}},
+    {{.name = "latin1_wm_name_and_class",
+      .wm_name = "Caf\xE9",
+      .pid = 0,
+      .wm_class = std::string("inst\0Klass\0", 11)},
+     {true, true, true, false, false, 0, "Caf\xC3\xA9", Rect{40, 30, 240, 130}, "Klass", false}},
+    {{.name = "unmapped", .net_wm_name = "Gone", .mapped = false, .pid = 0},
+     {true, false, true, false, false, 0, "Gone", Rect{40, 30, 240, 130}, "", false}},
+    {{.name = "hidden_counts_as_visible_and_minimised",
+      .net_wm_name = "Min",
+      .mapped = false,
+      .states = {"_NET_WM_STATE_HIDDEN"},
+      .pid = 0},
+     {true, true, true, false, false, 0, "Min", Rect{40, 30, 240, 130}, "", true}},
+    {{.name = "iconic_wm_state", .net_wm_name = "Icon", .pid = 0, .iconic_wm_state = true},
+     {true, true, true, false, false, 0, "Icon", Rect{40, 30, 240, 130}, "", true}},
+    {{.name = "skip_taskbar", .net_wm_name = "Tool", .states = {"_NET_WM_STATE_SKIP_TASKBAR"}, .pid = 0},
+     {true, true, true, true, false, 0, "Tool", Rect{40, 30, 240, 130}, "", false}},
+    {{.name = "utility_type", .net_wm_name = "Util", .type = "_NET_WM_WINDOW_TYPE_UTILITY", .pid = 0},
+     {true, true, true, true, false, 0, "Util", Rect{40, 30, 240, 130}, "", false}},
+    {{.name = "dialog_type", .net_wm_name = "Dlg", .type = "_NET_WM_WINDOW_TYPE_DIALOG", .pid = 0},
+     {true, true, true, false, false, 0, "Dlg", Rect{40, 30, 240, 130}, "", false}},
+    {{.name = "other_desktop", .net_wm_name = "Away", .desktop = 1, .pid = 0},
+     {true, true, true, false, true, 0, "Away", Rect{40, 30, 240, 130}, "", false}},
+    {{.name = "all_desktops", .net_wm_name = "Sticky", .desktop = 0xFFFFFFFFUL, .pid = 0},
+     {true, true, true, false, false, 0, "Sticky", Rect{40, 30, 240, 130}, "", false}},
+    {{.name = "untitled_input_only", .input_only = true, .pid = 0},
+     {true, false, false, false, false, 0, "", Rect{40, 30, 240, 130}, "", false}},
+    {{.name = "own_process", .net_wm_name = "Ours", .pid = static_cast<unsigned long>(getpid())},
+     {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Ours", Rect{40, 30, 240, 130},
+      "", false}},
+    // Frame extents read as Xlib's sign-extended longs: 0xFFFFFFFF is -1.
+    {{.name = "frame_extents",
+      .net_wm_name = "Framed",
+      .pid = 0,
+      .frame_extents = std::vector<long>{4, 0xFFFFFFFFL, 20, 2}},
+     {true, true, true, false, false, 0, "Framed", Rect{36, 10, 239, 132}, "", false}},
+};
+
+class SurveyAnswers : public SurveyPicture, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(SurveyAnswers, ASurveyAnswersAsTheServerDoesCallByCall) {
+    const AnswerCase& c = GetParam();
+    const ::Window w = make(c.spec);
+    list({w});
+    Answers expected = c.expected;
+    if (c.spec.pid && *c.spec.pid == 0) {
+        expected.pid = static_cast<std::uint32_t>(getppid());
+    }
+
+    const Answers live = answers(*source_, handle(w));
+    source_->begin_survey();
+    const std::vector<WindowHandle> listed = source_->top_level_windows();
+    const Answers surveyed = answers(*source_, handle(w));
+    source_->end_survey();
+
+    EXPECT_EQ(listed, std::vector<WindowHandle>{handle(w)});
+    EXPECT_EQ(live, expected);
+    EXPECT_EQ(surveyed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SurveyAnswers, ::testing::ValuesIn(kAnswerCases),
+                         [](const auto& info) { return std::string(info.param.spec.name); });
+
+TEST_F(SurveyPicture, WindowsGoneBeforeTheBatchAnswerNeutrallyAndLeaveNoErrorBehind) {
+    const ::Window kept = make({.net_wm_name = "Kept", .pid = 0});
+    const ::Window destroyed = make({.net_wm_name = "Destroyed", .pid = 0});
+    XDestroyWindow(client_, destroyed);
+    const ::Window never = kept + 0x1000;  // an id of this client that was never made
+    list({destroyed, kept, never});
+
+    source_->begin_survey();
+    EXPECT_EQ(source_->top_level_windows(),
+              (std::vector<WindowHandle>{handle(destroyed), handle(kept), handle(never)}));
+    for (const ::Window gone : {destroyed, never}) {
+        SCOPED_TRACE(gone);
+        EXPECT_EQ(answers(*source_, handle(gone)), Answers{});
+    }
+    source_->end_survey();
+
+    // An error of the batch left behind for Xlib's handler would fail the next live query.
+    EXPECT_TRUE(source_->is_window(handle(kept)));
+    EXPECT_TRUE(source_->is_visible(handle(kept)));
+    EXPECT_EQ(survey_titles(), std::vector<std::string>{"Kept"});
+}
+
+TEST_F(SurveyPicture, ChangesBetweenSurveysAreSeenByTheNextSurvey) {
+    const ::Window a = make({.net_wm_name = "A one", .pid = 0});
+    const ::Window b = make({.net_wm_name = "B", .pid = 0});
+    list({a, b});
+    ASSERT_EQ(survey_titles(), (std::vector<std::string>{"A one", "B"}));
+
+    set_title(a, "A two");
+    XUnmapWindow(client_, b);
+    const ::Window c = make({.net_wm_name = "C", .pid = 0});
+    list({c, a, b});
+
+    EXPECT_EQ(survey_titles(), (std::vector<std::string>{"C", "A two"}));
+    XMapWindow(client_, b);
+    list({b, a});
+    XDestroyWindow(client_, c);
+    XSync(client_, False);
+    EXPECT_EQ(survey_titles(), (std::vector<std::string>{"B", "A two"}));
+}
+
+TEST_F(SurveyPicture, AnotherThreadIsAnsweredLiveWhileASurveyIsOpen) {
+    const ::Window a = make({.net_wm_name = "before", .pid = 0});
+    const ::Window b = make({.net_wm_name = "doomed", .pid = 0});
+    list({a, b});
+
+    source_->begin_survey();
+    set_title(a, "after");
+    XDestroyWindow(client_, b);
+    XSync(client_, False);
+
+    std::string other_title;
+    bool other_sees_b = true;
+    std::thread activation([&] {
+        other_title = source_->title(handle(a));
+        other_sees_b = source_->is_window(handle(b));
+    });
+    activation.join();
+    EXPECT_EQ(other_title, "after");
+    EXPECT_FALSE(other_sees_b);
+
+    // The surveying thread keeps the moment its survey began until the survey ends.
+    EXPECT_EQ(source_->title(handle(a)), "before");
+    EXPECT_TRUE(source_->is_window(handle(b)));
+    source_->end_survey();
+    EXPECT_EQ(source_->title(handle(a)), "after");
+    EXPECT_FALSE(source_->is_window(handle(b)));
+}
+
+}  // namespace
+}  // namespace velora::platform::x11
