@@ -16,9 +16,11 @@
 # /usr/bin/time -v (the kernel's rusage of the whole process); final memory is VmRSS from
 # /proc/<pid>/status just before the program is asked to end.
 #
-# Usage: bench/idle.sh [--seconds N] [--runs N] [--exe PATH] [--out FILE]
+# Usage: bench/idle.sh [--seconds N] [--runs N] [--exe PATH] [--wm openbox] [--out FILE]
 #   --exe   the program (default build/ci/src/platform/x11/velora-media-control: a release build
 #           from `cmake --preset ci && cmake --build --preset ci`)
+#   --wm    run the programs under this window manager (openbox), as on a desktop; by default
+#           there is none
 #   --out   also append one tab-separated line per run to FILE: run, then cpu_s, peak_kb, final_kb
 #           and vcsw_per_s of ours, pavu and idle, then the steady core shares of the three and of
 #           the floor
@@ -29,13 +31,15 @@ seconds=60
 runs=1
 exe=build/ci/src/platform/x11/velora-media-control
 out=
+wm=
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --exe) exe=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    *) echo "usage: $0 [--seconds N] [--runs N] [--exe PATH] [--out FILE]" >&2; exit 2 ;;
+    --wm) wm=$2; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--runs N] [--exe PATH] [--wm openbox] [--out FILE]" >&2; exit 2 ;;
   esac
 done
 # Start-up is left out of the steady figure: ten seconds, or half of a shorter run.
@@ -52,7 +56,7 @@ floor_exe=$(readlink -f "$floor_exe")
 # The tools of the measurement itself, installed here rather than by the build's package list.
 need=()
 for tool in Xvfb:xvfb pulseaudio:pulseaudio pactl:pulseaudio-utils mpv:mpv dbus-daemon:dbus \
-            pavucontrol:pavucontrol xdotool:xdotool xrandr:x11-xserver-utils python3:python3; do
+            pavucontrol:pavucontrol xdotool:xdotool xrandr:x11-xserver-utils xprop:x11-utils python3:python3; do
   command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
 done
 [ -f /etc/mpv/scripts/mpris.so ] || need+=(mpv-mpris)
@@ -102,6 +106,17 @@ for i in 0 1 2; do
   [ "$i" -eq 0 ] && output=screen
   xrandr --setmonitor "M$i" "1920/508x1080/286+$((1920 * i))+0" "$output" >/dev/null
 done
+
+if [ -n "$wm" ]; then
+  command -v "$wm" >/dev/null || apt-get install -y --no-install-recommends "$wm" >/dev/null
+  "$wm" --sm-disable >"$work/wm.log" 2>&1 &
+  pids+=($!)
+  # The manager is up once it names itself on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
 
 dbus-daemon --session --fork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-pid=4 4>"$work/dbus.pid"
 pids+=("$(cat "$work/dbus.pid")")
