@@ -8,8 +8,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,49 +20,10 @@
 
 #include "media/window_survey.h"
 #include "platform/x11/ewmh_window_source.h"
+#include "server_process.h"
 
 namespace velora::platform::x11 {
 namespace {
-
-// One private X server for the test program.
-class XvfbServer {
-  public:
-    XvfbServer() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1280x800x24", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
-            number.push_back(c);
-        }
-        close(fds[0]);
-        if (!number.empty()) {
-            display_ = ":" + number;
-        }
-    }
-    ~XvfbServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // What a window is made with; unset fields leave the property off.
 struct WindowSpec {
@@ -118,9 +77,11 @@ Answers answers(WindowSource& source, WindowHandle w) {
 class SurveyPicture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        server_ = new XvfbServer();
-        ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
-        setenv("DISPLAY", server_->display().c_str(), 1);
+        server_ = new test::ServerProcess(
+            {"Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "1280x800x24"}, true);
+        ASSERT_FALSE(server_->report().empty()) << "Xvfb did not start";
+        display_ = ":" + server_->report();
+        setenv("DISPLAY", display_.c_str(), 1);
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -129,7 +90,7 @@ class SurveyPicture : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_NE(server_, nullptr);
-        client_ = XOpenDisplay(server_->display().c_str());
+        client_ = XOpenDisplay(display_.c_str());
         ASSERT_NE(client_, nullptr);
         root_ = DefaultRootWindow(client_);
         set_cardinals(root_, "_NET_CURRENT_DESKTOP", XA_CARDINAL, {0});
@@ -222,13 +183,15 @@ class SurveyPicture : public ::testing::Test {
         return titles;
     }
 
-    static XvfbServer* server_;
+    static test::ServerProcess* server_;
+    static std::string display_;
     Display* client_ = nullptr;
     ::Window root_ = 0;
     std::unique_ptr<EwmhWindowSource> source_;
 };
 
-XvfbServer* SurveyPicture::server_ = nullptr;
+test::ServerProcess* SurveyPicture::server_ = nullptr;
+std::string SurveyPicture::display_;
 
 WindowHandle handle(::Window w) {
     return static_cast<WindowHandle>(w);
