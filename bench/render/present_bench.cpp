@@ -138,6 +138,36 @@ void BM_FirstFrameWithSettingsPanel(benchmark::State& state) {
     run_first_frame(state, false, DockPanel::of(DockPanelKind::Settings));
 }
 
+// The frame in which a panel opens or the tooltip appears over a dock shown before: the tiles and
+// the body are kept (they move down the window by whole units when a panel opens above them), the
+// new part is drawn.
+void run_opening(benchmark::State& state, bool hovered, DockPanel panel) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, false, 1.0F);
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    Scene opened(scale, hovered, 1.0F, std::move(panel));
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::cairo::CairoCanvasFactory cairo;
+        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        state.ResumeTiming();
+        present_dock(opened.dock, present, opened.desktop, cairo, {}, opened.now);
+        benchmark::ClobberMemory();
+    }
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
+}
+
+void BM_ShowingTooltip(benchmark::State& state) {
+    run_opening(state, true, DockPanel::none());
+}
+void BM_OpeningTileCard(benchmark::State& state) {
+    run_opening(state, false, DockPanel::tile_card("demo:2"));
+}
+void BM_OpeningSettingsPanel(benchmark::State& state) {
+    run_opening(state, false, DockPanel::of(DockPanelKind::Settings));
+}
+
 // Dragging a slider: one control of the open panel shows a new value every frame.
 void BM_PresentTileCardDraggingVolume(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
@@ -183,6 +213,9 @@ BENCHMARK(BM_PresentWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(bench
 BENCHMARK(BM_FirstFrameSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowingTooltip)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpeningTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpeningSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentTileCardDraggingVolume)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSettingsDraggingOpacity)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 

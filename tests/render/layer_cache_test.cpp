@@ -43,8 +43,8 @@ int max_diff(const Bitmap& a, const Bitmap& b) {
 
 // Every kind of call in one layer, with a clip set outside it.
 struct Scene {
-    int width = 120;
-    int height = 90;
+    int width = 150;
+    int height = 120;
     float scale = 1.5F;
     RectF clip{0, 0, 80, 58};  // whole pixels at 1.5
     Color fill = 0xFF2060A0;
@@ -61,6 +61,7 @@ struct Scene {
     RectF text_rect{30, 34, 44, 16};
     Bitmap icon = solid_icon(0xFF22AA44);
     RectF icon_rect{56, 30, 14, 14};
+    PointF shift{0, 0};  // the whole layer moved by this much
 
     static Bitmap solid_icon(std::uint32_t px) {
         Bitmap b = platform::blank_bitmap(8, 8);
@@ -69,19 +70,25 @@ struct Scene {
     }
 
     void draw(Canvas& c) const {
+        const auto at = [this](float x, float y) { return PointF{x + shift.x, y + shift.y}; };
+        const auto moved = [this](RectF r) { return RectF{r.x + shift.x, r.y + shift.y, r.width, r.height}; };
         c.set_clip(clip);
         c.begin_layer();
-        c.fill_round_rect(box, fill);
-        c.fill_round_rect_vgradient(RoundRect{RectF{4, 40, 100, 40}, 8.0F}, 40.0F, 80.0F, top, bottom);
-        c.stroke_round_rect(RoundRect{RectF{6, 6, 36, 26}, 5.0F}, 0xC0FFFFFF, pen);
-        c.fill_polygon(triangle, 0xFFFF7A60);
-        c.fill_ellipse(ellipse, 0xFFF8FAFC);
-        c.stroke_arc(PointF{66, 48}, 7.0F, 0.0F, arc_sweep, 0xEB6EA8FF, 1.8F);
-        c.stroke_line(PointF{4, 52}, line_end, 0xFFFFFFFF, 2.0F, platform::LineCap::Round);
-        const std::array<PointF, 3> check{PointF{84, 40}, PointF{88, 44}, PointF{96, 36}};
+        c.fill_round_rect(RoundRect{moved(box.rect), box.radius}, fill);
+        c.fill_round_rect_vgradient(RoundRect{moved(RectF{4, 40, 70, 16}), 8.0F}, 40.0F + shift.y,
+                                    56.0F + shift.y, top, bottom);
+        c.stroke_round_rect(RoundRect{moved(RectF{6, 6, 36, 26}), 5.0F}, 0xC0FFFFFF, pen);
+        const std::array<PointF, 3> corners{at(triangle[0].x, triangle[0].y),
+                                            at(triangle[1].x, triangle[1].y),
+                                            at(triangle[2].x, triangle[2].y)};
+        c.fill_polygon(corners, 0xFFFF7A60);
+        c.fill_ellipse(moved(ellipse), 0xFFF8FAFC);
+        c.stroke_arc(at(66, 48), 7.0F, 0.0F, arc_sweep, 0xEB6EA8FF, 1.8F);
+        c.stroke_line(at(4, 52), at(line_end.x, line_end.y), 0xFFFFFFFF, 2.0F, platform::LineCap::Round);
+        const std::array<PointF, 3> check{at(60, 10), at(64, 14), at(72, 6)};
         c.stroke_polyline(check, 0xEB34548C, 1.8F);
-        c.draw_image(icon, icon_rect);
-        c.draw_text(text, text_rect, style);
+        c.draw_image(icon, moved(icon_rect));
+        c.draw_text(text, moved(text_rect), style);
         c.end_layer();
         c.reset_clip();
         c.flush();
@@ -145,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerInputCase{"arc_sweep", [](Scene& s) { s.arc_sweep = 90.0F; }},
                       LayerInputCase{"line_end",
                                      [](Scene& s) {
-                                         s.line_end = PointF{40, 58};
+                                         s.line_end = PointF{40, 56};
                                      }},
                       LayerInputCase{"text", [](Scene& s) { s.text = "Other"; }},
                       LayerInputCase{"text_size", [](Scene& s) { s.style.size = 9.0F; }},
@@ -160,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerInputCase{"icon_one_pixel", [](Scene& s) { s.icon.pixels[27] = 0xFF0000FFU; }},
                       LayerInputCase{"icon_place", [](Scene& s) { s.icon_rect.x -= 6.0F; }},
                       LayerInputCase{"scale", [](Scene& s) { s.scale = 1.0F; }},
-                      LayerInputCase{"target_size", [](Scene& s) { s.width = 60; }},
+                      LayerInputCase{"target_size", [](Scene& s) { s.width = 90; }},
                       LayerInputCase{"clip_outside_the_layer",
                                      [](Scene& s) {
-                                         s.clip = RectF{0, 0, 120, 90};
+                                         s.clip = RectF{0, 0, 50, 40};
                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -187,6 +194,44 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipEdgeTest,
                                            RectF{0, 0, 60, 44},            // whole pixels
                                            RectF{-0.5F, -0.5F, 81, 61}));  // cuts pixels beyond the layer
 
+struct MoveCase {
+    const char* name;
+    PointF shift;
+    std::size_t pictures;  // kept after the move
+};
+
+class LayerMoveTest : public ::testing::TestWithParam<MoveCase> {};
+
+// A layer moved on the target (a panel opening above the tiles moves them down the window) is
+// shown from its kept picture when it moved by whole steps of units and pixels, and drawn anew
+// otherwise (or when it reaches beyond the target); it looks right either way.
+TEST_P(LayerMoveTest, MovedLayerLooksAsDrawnDirectly) {
+    platform::cairo::CairoCanvasFactory factory;
+    Scene scene;
+    scene.clip = RectF{0, 0, 80, 60};
+    for (int frame = 0; frame < 2; ++frame) {
+        draw_with(factory, scene);
+    }
+    ASSERT_EQ(factory.kept_pictures(), 1U);
+    scene.shift = GetParam().shift;
+    scene.clip.x += GetParam().shift.x;
+    scene.clip.y += GetParam().shift.y;
+    const Bitmap direct = draw_direct(scene);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_LE(max_diff(draw_with(factory, scene), direct), kRounding) << "frame " << frame;
+    }
+    EXPECT_EQ(factory.kept_pictures(), GetParam().pictures);
+}
+
+// At scale 1.5 a step is 2 units, 3 pixels.
+INSTANTIATE_TEST_SUITE_P(Moves, LayerMoveTest,
+                         ::testing::Values(MoveCase{"whole_steps", PointF{6, -2}, 1U},
+                                           MoveCase{"one_unit", PointF{1, 0}, 2U},
+                                           MoveCase{"fraction_of_a_unit", PointF{0, 0.25F}, 2U},
+                                           MoveCase{"partly_off_the_target", PointF{-20, 40}, 1U},
+                                           MoveCase{"back_inside", PointF{2, 2}, 1U}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LayerCacheTest, StaysWithinItsBytesAndEntries) {
     platform::cairo::CairoCanvasFactory factory;
     Scene scene;
@@ -204,6 +249,25 @@ TEST(LayerCacheTest, StaysWithinItsBytesAndEntries) {
     // The newest layers are still kept.
     EXPECT_GT(factory.kept_pictures(), 0U);
     EXPECT_LE(max_diff(draw_with(factory, scene), draw_direct(scene)), kRounding);
+}
+
+// Frames of other pictures (a dock animating) let a picture not shown again go.
+TEST(LayerCacheTest, PictureNotShownForSomeFramesIsDropped) {
+    platform::cairo::CairoCanvasFactory factory;
+    Scene kept;
+    draw_with(factory, kept);
+    draw_with(factory, kept);
+    ASSERT_EQ(factory.kept_pictures(), 1U);
+    Scene other;
+    for (std::uint64_t frame = 1; frame <= platform::cairo::kMaxUnusedLayerFrames; ++frame) {
+        other.box.rect.x = 4.0F + static_cast<float>(frame);
+        draw_with(factory, other);
+        ASSERT_EQ(factory.kept_pictures(), 1U) << "frame " << frame;
+    }
+    other.box.rect.x = 2.0F;
+    draw_with(factory, other);
+    EXPECT_EQ(factory.kept_pictures(), 0U);
+    EXPECT_LE(max_diff(draw_with(factory, kept), draw_direct(kept)), kRounding);
 }
 
 // A layer that sets the clip leaves it set for the calls after it, kept picture or not.

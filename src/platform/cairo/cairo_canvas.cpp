@@ -169,6 +169,7 @@ CairoCanvasFactory::CairoCanvasFactory() : shared_(std::make_shared<CanvasShared
 CairoCanvasFactory::~CairoCanvasFactory() = default;
 
 std::unique_ptr<Canvas> CairoCanvasFactory::open(Bitmap& target, float scale) noexcept {
+    shared_->layers.next_frame();
     return open_canvas(target, scale, shared_, true);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/canvas.h"
@@ -14,6 +15,8 @@ struct CanvasShared;
 
 // The most a factory's kept layer pictures hold (pictures, their calls and icon copies).
 inline constexpr std::size_t kMaxKeptLayerBytes = std::size_t{6} << 20;
+// Frames (canvases opened) a kept picture survives without being shown.
+inline constexpr std::uint64_t kMaxUnusedLayerFrames = 8;
 
 // Canvases of one factory share Pango's context and a bounded cache of layer pictures, so a layer
 // drawn as before is composited instead of drawn again. Used from one thread at a time.

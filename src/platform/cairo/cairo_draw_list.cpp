@@ -50,6 +50,65 @@ bool same_pixels(const Bitmap& x, const Bitmap& y) {
     return x.width == y.width && x.height == y.height && x.pixels == y.pixels;
 }
 
+// The command with its coordinates (not its sizes, angles or text size) less `o`.
+DrawCommand moved(DrawCommand c, PointF o) {
+    switch (c.kind) {
+        case DrawKind::FillGradient:
+            c.a -= o.y;
+            c.b -= o.y;
+            [[fallthrough]];
+        case DrawKind::FillRoundRect:
+        case DrawKind::StrokeRoundRect:
+        case DrawKind::FillEllipse:
+        case DrawKind::StrokeArc:
+        case DrawKind::Image:
+        case DrawKind::Text:
+        case DrawKind::SetClip:
+            c.shape.rect.x -= o.x;
+            c.shape.rect.y -= o.y;
+            break;
+        case DrawKind::FillPolygon:
+        case DrawKind::StrokeLine:
+        case DrawKind::StrokePolyline:
+        case DrawKind::ResetClip:
+            break;
+    }
+    return c;
+}
+
+PointF moved(PointF p, PointF o) {
+    return PointF{p.x - o.x, p.y - o.y};
+}
+
+// A coordinate computed at another place of the window comes out a few float steps apart (21.8
+// less 20 is not 383.8 less 380 in float): coordinates within 1/1024 unit are the same, a shift that
+// changes no pixel by half a level of 255.
+bool near(float a, float b) {
+    return std::abs(a - b) <= 1.0F / 1024.0F;
+}
+
+bool near(PointF a, PointF b) {
+    return near(a.x, b.x) && near(a.y, b.y);
+}
+
+// `c` moved by -o is `kept`: coordinates near, everything else equal.
+bool same_command(const DrawCommand& c, PointF o, const DrawCommand& kept) {
+    DrawCommand m = moved(c, o);
+    if (!near(m.shape.rect.x, kept.shape.rect.x) || !near(m.shape.rect.y, kept.shape.rect.y)) {
+        return false;
+    }
+    m.shape.rect.x = kept.shape.rect.x;
+    m.shape.rect.y = kept.shape.rect.y;
+    if (m.kind == DrawKind::FillGradient) {
+        if (!near(m.a, kept.a) || !near(m.b, kept.b)) {
+            return false;
+        }
+        m.a = kept.a;
+        m.b = kept.b;
+    }
+    return m == kept;
+}
+
 }  // namespace
 
 void DrawList::reset(float scale) {
@@ -219,22 +278,18 @@ std::uint64_t DrawList::digest() const {
         d.add(static_cast<std::uint32_t>(c.kind) | (static_cast<std::uint32_t>(c.cap) << 8) |
               (static_cast<std::uint32_t>(c.align) << 16) | (c.bold ? 1U << 24 : 0U) |
               (c.wrap ? 1U << 25 : 0U));
-        d.add(c.shape.rect.x);
-        d.add(c.shape.rect.y);
         d.add(c.shape.rect.width);
         d.add(c.shape.rect.height);
         d.add(c.shape.radius);
         d.add(c.color);
         d.add(c.color2);
-        d.add(c.a);
-        d.add(c.b);
+        if (c.kind != DrawKind::FillGradient) {
+            d.add(c.a);
+            d.add(c.b);
+        }
         d.add(c.width);
         d.add(c.first);
         d.add(c.count);
-    }
-    for (const PointF& p : points_) {
-        d.add(p.x);
-        d.add(p.y);
     }
     for (const char ch : text_) {
         d.add(static_cast<std::uint32_t>(static_cast<unsigned char>(ch)));
@@ -252,7 +307,7 @@ std::uint64_t DrawList::digest() const {
     return d.h;
 }
 
-std::optional<DeviceBox> DrawList::device_bounds(int width, int height) const {
+std::optional<LayerPlace> DrawList::place() const {
     Extent e;
     for (const DrawCommand& c : commands_) {
         const double half_pen = std::abs(static_cast<double>(c.width)) / 2.0;
@@ -282,35 +337,43 @@ std::optional<DeviceBox> DrawList::device_bounds(int width, int height) const {
                 break;
         }
     }
-    if (!e.unbounded && !(e.x1 >= e.x0 && e.y1 >= e.y0)) {
+    if (e.unbounded || !(e.x1 >= e.x0 && e.y1 >= e.y0)) {
         return std::nullopt;
     }
-    // Pango places glyphs differently when the origin moves by a fraction of a layout unit, so the
-    // picture's corner lies a whole number of units from the target's (and a whole number of
-    // pixels): at scale 1.5 every third pixel. A scale without such a step in reach gets no box.
     const double s = scale_;
+    int units = 0;
     double step = 0.0;
-    for (int units = 1; units <= kMaxUnitStep; ++units) {
-        const double pixels = units * s;
+    for (int u = 1; u <= kMaxUnitStep; ++u) {
+        const double pixels = u * s;
         if (std::abs(pixels - std::round(pixels)) < 1e-4) {
+            units = u;
             step = std::round(pixels);
             break;
         }
     }
-    if (!(step >= 1.0)) {
+    if (units == 0) {
         return std::nullopt;
     }
     // One pixel more on every side for the antialiased edge.
-    const auto snap = [step](double px) { return std::floor(px / step) * step; };
-    const double left = e.unbounded ? 0.0 : std::clamp(snap(std::floor(e.x0 * s) - 1.0), 0.0, double(width));
-    const double top = e.unbounded ? 0.0 : std::clamp(snap(std::floor(e.y0 * s) - 1.0), 0.0, double(height));
-    const double right = e.unbounded ? width : std::clamp(std::ceil(e.x1 * s) + 1.0, 0.0, double(width));
-    const double bottom = e.unbounded ? height : std::clamp(std::ceil(e.y1 * s) + 1.0, 0.0, double(height));
-    if (!(right > left) || !(bottom > top)) {
+    const double left = std::floor((std::floor(e.x0 * s) - 1.0) / step);
+    const double top = std::floor((std::floor(e.y0 * s) - 1.0) / step);
+    const double right = std::ceil(e.x1 * s) + 1.0;
+    const double bottom = std::ceil(e.y1 * s) + 1.0;
+    constexpr double kLimit = 1 << 20;
+    if (!(std::abs(left * step) < kLimit) || !(std::abs(top * step) < kLimit) ||
+        !(right - left * step < kLimit) || !(bottom - top * step < kLimit)) {
         return std::nullopt;
     }
-    return DeviceBox{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                     static_cast<int>(bottom - top)};
+    LayerPlace place;
+    place.box = DeviceBox{static_cast<int>(left * step), static_cast<int>(top * step),
+                          static_cast<int>(right - left * step), static_cast<int>(bottom - top * step)};
+    place.origin = PointF{static_cast<float>(left * units), static_cast<float>(top * units)};
+    const double ink_left = std::floor(e.x0 * s);
+    const double ink_top = std::floor(e.y0 * s);
+    place.ink = DeviceBox{static_cast<int>(ink_left), static_cast<int>(ink_top),
+                          static_cast<int>(std::ceil(e.x1 * s) - ink_left),
+                          static_cast<int>(std::ceil(e.y1 * s) - ink_top)};
+    return place;
 }
 
 std::size_t DrawList::bytes() const {
@@ -318,11 +381,17 @@ std::size_t DrawList::bytes() const {
            points_.capacity() * sizeof(PointF) + text_.capacity() + images_.capacity() * sizeof(Image);
 }
 
-DrawList DrawList::kept_copy(const ImageSharer& share) const {
+DrawList DrawList::kept_copy(PointF origin, const ImageSharer& share) const {
     DrawList copy(scale_);
     copy.changes_clip_ = changes_clip_;
-    copy.commands_ = commands_;
-    copy.points_ = points_;
+    copy.commands_.reserve(commands_.size());
+    for (const DrawCommand& c : commands_) {
+        copy.commands_.push_back(moved(c, origin));
+    }
+    copy.points_.reserve(points_.size());
+    for (const PointF& p : points_) {
+        copy.points_.push_back(moved(p, origin));
+    }
     copy.text_ = text_;
     copy.images_.reserve(images_.size());
     for (const Image& image : images_) {
@@ -331,14 +400,25 @@ DrawList DrawList::kept_copy(const ImageSharer& share) const {
     return copy;
 }
 
-bool operator==(const DrawList& x, const DrawList& y) {
-    if (x.scale_ != y.scale_ || x.commands_ != y.commands_ || x.points_ != y.points_ || x.text_ != y.text_ ||
-        x.images_.size() != y.images_.size()) {
+bool DrawList::same_calls(PointF origin, const DrawList& kept) const {
+    if (scale_ != kept.scale_ || commands_.size() != kept.commands_.size() ||
+        points_.size() != kept.points_.size() || text_ != kept.text_ ||
+        images_.size() != kept.images_.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < x.images_.size(); ++i) {
-        const Bitmap& a = x.images_[i].get();
-        const Bitmap& b = y.images_[i].get();
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (!same_command(commands_[i], origin, kept.commands_[i])) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (!near(moved(points_[i], origin), kept.points_[i])) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const Bitmap& a = images_[i].get();
+        const Bitmap& b = kept.images_[i].get();
         if (&a != &b && !same_pixels(a, b)) {
             return false;
         }

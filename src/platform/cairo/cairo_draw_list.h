@@ -56,6 +56,16 @@ struct DeviceBox {
     int height = 0;
 };
 
+// Where a layer's picture goes: the pixels its calls can touch (antialiasing included), and the
+// box's corner in layout units, a whole number of them. Pango places glyphs differently when the
+// origin moves by a fraction of a layout unit, so the corner is both a whole number of units and a
+// whole number of pixels from the target's: at scale 1.5 every third pixel.
+struct LayerPlace {
+    DeviceBox box;
+    PointF origin;
+    DeviceBox ink;  // the pixels the calls' figures reach, without the box's margin and rounding
+};
+
 class DrawList final : public Canvas {
   public:
     explicit DrawList(float scale = 1.0F) : scale_(scale) {}
@@ -85,22 +95,22 @@ class DrawList final : public Canvas {
 
     bool empty() const { return commands_.empty(); }
     bool changes_clip() const { return changes_clip_; }
-    // A quick digest for finding candidates; equal lists have equal digests, not the reverse.
+    // Where the calls draw; nullopt when nowhere, or when no small whole number of units spans
+    // whole pixels at the list's scale.
+    std::optional<LayerPlace> place() const;
+    // A quick digest of everything but the coordinates, for finding candidates: lists that are the
+    // same wherever they lie have equal digests, not the reverse.
     std::uint64_t digest() const;
-    // The pixels of a width x height target the calls can touch at the list's scale (antialiasing
-    // included), its corner a whole number of layout units from the target's; nullopt when none,
-    // or when no small whole number of units spans whole pixels at the list's scale.
-    std::optional<DeviceBox> device_bounds(int width, int height) const;
+    // Same scale, and the same calls once moved by -origin as `kept` (a kept copy, in its own
+    // place), coordinates within 1/1024 unit; icons with the same pixels.
+    bool same_calls(PointF origin, const DrawList& kept) const;
     // Bytes held, images apart.
     std::size_t bytes() const;
 
-    // A copy that owns its images; `share` hands out a kept copy of an image (so that pictures
-    // drawing the same icon share it).
+    // A copy moved by -origin that owns its images; `share` hands out a kept copy of an image (so
+    // that pictures drawing the same icon share it).
     using ImageSharer = std::function<std::shared_ptr<const Bitmap>(const Bitmap&)>;
-    DrawList kept_copy(const ImageSharer& share) const;
-
-    // Same calls, same scale, images with the same pixels.
-    friend bool operator==(const DrawList& x, const DrawList& y);
+    DrawList kept_copy(PointF origin, const ImageSharer& share) const;
 
   private:
     struct Image {

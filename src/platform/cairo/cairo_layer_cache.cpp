@@ -6,16 +6,31 @@
 namespace velora::platform::cairo {
 namespace {
 
+std::size_t picture_bytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4U;
+}
+
 std::size_t picture_bytes(const DeviceBox& box) {
-    return static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height) * 4U;
+    return picture_bytes(box.width, box.height);
+}
+
+bool covers(const RectF& clip, float scale, const DeviceBox& ink) {
+    const double s = scale;
+    return clip.x * s <= ink.x && clip.y * s <= ink.y &&
+           (static_cast<double>(clip.x) + clip.width) * s >= ink.x + ink.width &&
+           (static_cast<double>(clip.y) + clip.height) * s >= ink.y + ink.height;
+}
+
+bool inside(const DeviceBox& box, int width, int height) {
+    return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
 }
 
 }  // namespace
 
-bool LayerCache::matches(const Entry& e, std::uint64_t digest, const DrawList& layer, int width, int height,
+bool LayerCache::matches(const Entry& e, std::uint64_t digest, const DrawList& layer, PointF origin,
                          const std::optional<RectF>& clip) const {
-    return e.digest == digest && e.scale == layer.scale() && e.target_width == width &&
-           e.target_height == height && e.clip == clip && (e.calls == nullptr || *e.calls == layer);
+    return e.digest == digest && e.scale == layer.scale() && e.clip == clip &&
+           layer.same_calls(origin, *e.calls);
 }
 
 void LayerCache::draw(const DrawList& layer, cairo_t* target, Canvas& direct, CairoText& text, int width,
@@ -25,49 +40,60 @@ void LayerCache::draw(const DrawList& layer, cairo_t* target, Canvas& direct, Ca
     }
     // A layer that changes the clip leaves it changed for what follows: only drawing it on the
     // target itself does that.
-    const std::optional<DeviceBox> box = layer.device_bounds(width, height);
-    if (layer.changes_clip() || !box || picture_bytes(*box) > kMaxPictureBytes) {
+    // Cairo rasterises a shape cut by the target's edge otherwise than it masks a picture there, so
+    // a layer whose figures reach beyond the target is drawn as well.
+    const std::optional<LayerPlace> place = layer.place();
+    if (layer.changes_clip() || !place || picture_bytes(place->box) > kMaxPictureBytes ||
+        !inside(place->ink, width, height)) {
         layer.replay(direct);
         return;
+    }
+    const PointF origin = place->origin;
+    // A clip that leaves every figure whole changes nothing: the layer then matches wherever the
+    // clip lies (the tiles' clip grows with the window when a panel opens).
+    std::optional<RectF> own_clip;
+    if (clip && !covers(*clip, layer.scale(), place->ink)) {
+        own_clip = RectF{clip->x - origin.x, clip->y - origin.y, clip->width, clip->height};
     }
     const std::uint64_t digest = layer.digest();
     ++clock_;
     const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const std::unique_ptr<Entry>& e) {
-        return matches(*e, digest, layer, width, height, clip);
+        return matches(*e, digest, layer, origin, own_clip);
     });
     if (found == entries_.end()) {
         layer.replay(direct);
         auto seen = std::make_unique<Entry>();
         seen->digest = digest;
         seen->scale = layer.scale();
-        seen->target_width = width;
-        seen->target_height = height;
-        seen->clip = clip;
+        seen->clip = own_clip;
+        seen->calls = std::make_unique<DrawList>(
+            layer.kept_copy(origin, [this](const Bitmap& image) { return share_image(image); }));
         seen->last_use = clock_;
+        seen->last_frame = frame_;
         entries_.push_back(std::move(seen));
         evict(entries_.back().get());
         return;
     }
     Entry& entry = **found;
     entry.last_use = clock_;
+    entry.last_frame = frame_;
     if (entry.picture == nullptr) {
-        Picture picture = render(layer, *box, clip, text);
+        Picture picture = render(*entry.calls, place->box.width, place->box.height, own_clip, text);
         if (picture == nullptr) {
             layer.replay(direct);
             return;
         }
-        entry.calls = std::make_unique<DrawList>(
-            layer.kept_copy([this](const Bitmap& image) { return share_image(image); }));
         entry.picture = std::move(picture);
-        entry.box = *box;
+        entry.width = place->box.width;
+        entry.height = place->box.height;
         evict(&entry);
     }
-    composite(target, entry);
+    composite(target, entry, place->box.x, place->box.y);
 }
 
-LayerCache::Picture LayerCache::render(const DrawList& layer, const DeviceBox& box,
+LayerCache::Picture LayerCache::render(const DrawList& calls, int width, int height,
                                        const std::optional<RectF>& clip, CairoText& text) const {
-    Picture surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height));
+    Picture surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         return nullptr;
     }
@@ -76,29 +102,27 @@ LayerCache::Picture LayerCache::render(const DrawList& layer, const DeviceBox& b
         cairo_destroy(cr);
         return nullptr;
     }
-    // Whole device pixels apart from the target, so every edge and glyph lands as it would there.
-    cairo_translate(cr, -box.x, -box.y);
-    prepare_context(cr, layer.scale());
-    CairoPainter painter(cr, layer.scale(), text);
+    prepare_context(cr, calls.scale());
+    CairoPainter painter(cr, calls.scale(), text);
     // Clipped here as it would be on the target: Cairo rasterises a shape cut by a clip edge
     // otherwise than it masks a picture there.
     if (clip) {
         painter.set_clip(*clip);
     }
-    layer.replay(painter);
+    calls.replay(painter);
     cairo_destroy(cr);
     cairo_surface_flush(surface.get());
     return surface;
 }
 
-void LayerCache::composite(cairo_t* target, const Entry& e) {
+void LayerCache::composite(cairo_t* target, const Entry& e, int x, int y) {
     // The picture is clipped already; the target's clip would cut its edge pixels a second time.
     cairo_save(target);
     cairo_reset_clip(target);
     cairo_identity_matrix(target);
-    cairo_set_source_surface(target, e.picture.get(), e.box.x, e.box.y);
+    cairo_set_source_surface(target, e.picture.get(), x, y);
     cairo_new_path(target);
-    cairo_rectangle(target, e.box.x, e.box.y, e.box.width, e.box.height);
+    cairo_rectangle(target, x, y, e.width, e.height);
     cairo_fill(target);
     cairo_restore(target);
 }
@@ -150,6 +174,14 @@ void LayerCache::evict(const Entry* keep) {
     std::erase_if(images_, [](const std::weak_ptr<const Bitmap>& w) { return w.expired(); });
 }
 
+void LayerCache::next_frame() {
+    ++frame_;
+    std::erase_if(entries_, [this](const std::unique_ptr<Entry>& e) {
+        return frame_ - e->last_frame > kMaxUnusedFrames;
+    });
+    std::erase_if(images_, [](const std::weak_ptr<const Bitmap>& w) { return w.expired(); });
+}
+
 std::size_t LayerCache::pictures() const {
     return static_cast<std::size_t>(
         std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->picture != nullptr; }));
@@ -158,9 +190,9 @@ std::size_t LayerCache::pictures() const {
 std::size_t LayerCache::bytes() const {
     std::size_t total = 0;
     for (const auto& e : entries_) {
-        total += sizeof(Entry);
+        total += sizeof(Entry) + e->calls->bytes();
         if (e->picture != nullptr) {
-            total += picture_bytes(e->box) + e->calls->bytes();
+            total += picture_bytes(e->width, e->height);
         }
     }
     for (const std::weak_ptr<const Bitmap>& w : images_) {
