@@ -406,6 +406,7 @@ SniTray::~SniTray() {
 }
 
 void SniTray::register_with_watcher() {
+    touched();
     register_call_ = sd_bus_slot_unref(register_call_);
     sd_bus_call_method_async(bus_, &register_call_, kWatcherName, kWatcherPath, kWatcherName,
                              "RegisterStatusNotifierItem", SniCallbacks::registered, this, "s",
@@ -413,6 +414,7 @@ void SniTray::register_with_watcher() {
 }
 
 void SniTray::query_host() {
+    touched();
     host_call_ = sd_bus_slot_unref(host_call_);
     sd_bus_call_method_async(bus_, &host_call_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
                              "Get", SniCallbacks::host_answer, this, "ss", kWatcherName,
@@ -424,30 +426,47 @@ void SniTray::set_tooltip(std::string text) {
         return;
     }
     tooltip_ = std::move(text);
+    touched();
     sd_bus_emit_signal(bus_, kItemPath, kItemInterface, "NewToolTip", "");
 }
 
 void SniTray::menu_changed() {
     ++menu_revision_;
+    touched();
     sd_bus_emit_signal(bus_, kMenuPath, kMenuInterface, "LayoutUpdated", "ui", menu_revision_, 0);
 }
 
+const SniTray::WaitFacts& SniTray::wait_facts() const {
+    if (facts_stale_) {
+        facts_.open = sd_bus_is_open(bus_) > 0;
+        facts_.fd = sd_bus_get_fd(bus_);
+        int e = sd_bus_get_events(bus_);
+        facts_.events = static_cast<short>(e < 0 ? 0 : e);
+        std::uint64_t usec = UINT64_MAX;
+        if (sd_bus_get_timeout(bus_, &usec) < 0) {
+            usec = UINT64_MAX;
+        }
+        facts_.timeout_usec = usec;
+        facts_stale_ = false;
+    }
+    return facts_;
+}
+
 bool SniTray::connected() const {
-    return sd_bus_is_open(bus_) > 0;
+    return wait_facts().open;
 }
 
 int SniTray::fd() const {
-    return sd_bus_get_fd(bus_);
+    return wait_facts().fd;
 }
 
 short SniTray::poll_events() const {
-    int e = sd_bus_get_events(bus_);
-    return static_cast<short>(e < 0 ? 0 : e);
+    return wait_facts().events;
 }
 
 int SniTray::timeout_ms() const {
-    std::uint64_t usec = 0;
-    if (sd_bus_get_timeout(bus_, &usec) < 0 || usec == UINT64_MAX) {
+    const std::uint64_t usec = wait_facts().timeout_usec;
+    if (usec == UINT64_MAX) {
         return -1;
     }
     timespec ts{};
@@ -458,6 +477,7 @@ int SniTray::timeout_ms() const {
 }
 
 void SniTray::process() {
+    touched();
     // Bounded: at most a few dozen queued messages per frame, the rest next time.
     for (int i = 0; i < 32; ++i) {
         if (sd_bus_process(bus_, nullptr) <= 0) {

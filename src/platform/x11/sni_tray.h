@@ -64,6 +64,18 @@ class SniTray {
     void process();
 
   private:
+    // What the loop asks of the bus before every wait. sd-bus changes its state only inside calls
+    // made on it, so the facts are read again only after such a call; an idle frame makes none,
+    // and reading them anyway would touch the bus library's code and data on every frame.
+    struct WaitFacts {
+        bool open = false;
+        int fd = -1;
+        short events = 0;
+        std::uint64_t timeout_usec = UINT64_MAX;
+    };
+    const WaitFacts& wait_facts() const;
+    void touched() { facts_stale_ = true; }
+
     SniTray() = default;
     void register_with_watcher();
     void query_host();
@@ -86,6 +98,8 @@ class SniTray {
     bool watcher_present_ = false;
     std::uint64_t last_activate_ms_ = 0;
     bool have_last_activate_ = false;
+    mutable WaitFacts facts_;
+    mutable bool facts_stale_ = true;
 };
 
 }  // namespace velora::platform::x11
