@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../budget.h"
 #include "layout/dock.h"
@@ -102,6 +103,67 @@ void BM_PresentAnimating(benchmark::State& state) {
         scene.dock.activity = 1.0F - static_cast<float>(frame % 60) / 59.0F;
         ++frame;
         present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        benchmark::ClobberMemory();
+    }
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
+}
+
+// Seven distinct 128 px icons, as the icon cache hands them out (premultiplied, opaque disc on
+// transparent corners), for the tiles that show an app's icon instead of its avatar.
+const std::vector<platform::Bitmap>& seven_icons() {
+    static const std::vector<platform::Bitmap> icons = [] {
+        std::vector<platform::Bitmap> out;
+        for (std::uint32_t i = 0; i < 7; ++i) {
+            platform::Bitmap b = platform::blank_bitmap(128, 128);
+            for (int y = 0; y < 128; ++y) {
+                for (int x = 0; x < 128; ++x) {
+                    const int dx = x - 64;
+                    const int dy = y - 64;
+                    if (dx * dx + dy * dy < 60 * 60) {
+                        b.pixels[static_cast<std::size_t>(y) * 128 + static_cast<std::size_t>(x)] =
+                            0xFF000000U | ((i * 36U) << 16) | (static_cast<std::uint32_t>(x) << 8) |
+                            static_cast<std::uint32_t>(y);
+                    }
+                }
+            }
+            out.push_back(std::move(b));
+        }
+        return out;
+    }();
+    return icons;
+}
+
+TileIconLookup icon_lookup() {
+    return [](const MediaItem& item) -> const platform::Bitmap* {
+        const std::size_t n = static_cast<std::size_t>(item.key.back() - '0');
+        return n < seven_icons().size() ? &seven_icons()[n] : nullptr;
+    };
+}
+
+void BM_PresentSevenIcons(benchmark::State& state) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, false, 1.0F);
+    platform::cairo::CairoCanvasFactory cairo;
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    const TileIconLookup icons = icon_lookup();
+    for (auto _ : state) {
+        present_dock(scene.dock, present, scene.desktop, cairo, icons, scene.now);
+        benchmark::ClobberMemory();
+    }
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
+}
+
+void BM_PresentAnimatingIcons(benchmark::State& state) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, false, 1.0F);
+    platform::cairo::CairoCanvasFactory cairo;
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    const TileIconLookup icons = icon_lookup();
+    int frame = 0;
+    for (auto _ : state) {
+        scene.dock.activity = 1.0F - static_cast<float>(frame % 60) / 59.0F;
+        ++frame;
+        present_dock(scene.dock, present, scene.desktop, cairo, icons, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -208,6 +270,8 @@ BENCHMARK(BM_PresentSevenTiles)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::k
 BENCHMARK(BM_PresentSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesIdleFaded)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentAnimating)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSevenIcons)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentAnimatingIcons)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);

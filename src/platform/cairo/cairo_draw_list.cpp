@@ -198,7 +198,7 @@ void DrawList::draw_image(const Bitmap& image, const RectF& dest) {
     DrawCommand& c = push(DrawKind::Image);
     c.shape.rect = dest;
     c.first = static_cast<std::uint32_t>(images_.size());
-    images_.push_back(Image{&image, nullptr});
+    images_.push_back(Image{&image, nullptr, &image, image.width, image.height});
 }
 
 void DrawList::draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) {
@@ -296,6 +296,9 @@ std::uint64_t DrawList::digest() const {
     }
     // An icon's size and a few of its pixels: equal lists still compare every pixel.
     for (const Image& image : images_) {
+        if (!image.readable()) {
+            continue;
+        }
         const Bitmap& bmp = image.get();
         d.add(static_cast<std::uint32_t>(bmp.width));
         d.add(static_cast<std::uint32_t>(bmp.height));
@@ -395,7 +398,11 @@ DrawList DrawList::kept_copy(PointF origin, const ImageSharer& share) const {
     copy.text_ = text_;
     copy.images_.reserve(images_.size());
     for (const Image& image : images_) {
-        copy.images_.push_back(Image{nullptr, image.kept ? image.kept : share(image.get())});
+        Image named{nullptr, nullptr, image.source, image.width, image.height};
+        if (share) {
+            named.kept = image.kept ? image.kept : share(image.get());
+        }
+        copy.images_.push_back(std::move(named));
     }
     return copy;
 }
@@ -417,8 +424,19 @@ bool DrawList::same_calls(PointF origin, const DrawList& kept) const {
         }
     }
     for (std::size_t i = 0; i < images_.size(); ++i) {
-        const Bitmap& a = images_[i].get();
-        const Bitmap& b = kept.images_[i].get();
+        const Image& mine = images_[i];
+        const Image& theirs = kept.images_[i];
+        if (mine.width != theirs.width || mine.height != theirs.height) {
+            return false;
+        }
+        if (!theirs.readable() || !mine.readable()) {
+            if (mine.source != theirs.source) {
+                return false;
+            }
+            continue;
+        }
+        const Bitmap& a = mine.get();
+        const Bitmap& b = theirs.get();
         if (&a != &b && !same_pixels(a, b)) {
             return false;
         }

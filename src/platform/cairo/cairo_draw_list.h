@@ -108,7 +108,9 @@ class DrawList final : public Canvas {
     std::size_t bytes() const;
 
     // A copy moved by -origin that owns its images; `share` hands out a kept copy of an image (so
-    // that pictures drawing the same icon share it).
+    // that pictures drawing the same icon share it). Without `share` the copy only names each image
+    // by the bitmap it came from and its size: enough to tell a layer seen before, not to draw or
+    // to prove a match (same_calls then trusts the bitmap's address).
     using ImageSharer = std::function<std::shared_ptr<const Bitmap>(const Bitmap&)>;
     DrawList kept_copy(PointF origin, const ImageSharer& share) const;
 
@@ -116,6 +118,10 @@ class DrawList final : public Canvas {
     struct Image {
         const Bitmap* live = nullptr;        // the caller's, while the layer is drawn
         std::shared_ptr<const Bitmap> kept;  // a copy, once the list is kept
+        const Bitmap* source = nullptr;      // named only (never read), in a copy without images
+        int width = 0;
+        int height = 0;
+        bool readable() const { return kept != nullptr || live != nullptr; }
         const Bitmap& get() const { return kept ? *kept : *live; }
     };
 

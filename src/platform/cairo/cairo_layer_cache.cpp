@@ -66,8 +66,8 @@ void LayerCache::draw(const DrawList& layer, cairo_t* target, Canvas& direct, Ca
         seen->digest = digest;
         seen->scale = layer.scale();
         seen->clip = own_clip;
-        seen->calls = std::make_unique<DrawList>(
-            layer.kept_copy(origin, [this](const Bitmap& image) { return share_image(image); }));
+        // Icons are named, not copied, until a picture is made.
+        seen->calls = std::make_unique<DrawList>(layer.kept_copy(origin, nullptr));
         seen->last_use = clock_;
         seen->last_frame = frame_;
         entries_.push_back(std::move(seen));
@@ -78,11 +78,15 @@ void LayerCache::draw(const DrawList& layer, cairo_t* target, Canvas& direct, Ca
     entry.last_use = clock_;
     entry.last_frame = frame_;
     if (entry.picture == nullptr) {
-        Picture picture = render(*entry.calls, place->box.width, place->box.height, own_clip, text);
+        // Drawn from this layer's calls, which the entry keeps from now on with its icons.
+        auto calls = std::make_unique<DrawList>(
+            layer.kept_copy(origin, [this](const Bitmap& image) { return share_image(image); }));
+        Picture picture = render(*calls, place->box.width, place->box.height, own_clip, text);
         if (picture == nullptr) {
             layer.replay(direct);
             return;
         }
+        entry.calls = std::move(calls);
         entry.picture = std::move(picture);
         entry.width = place->box.width;
         entry.height = place->box.height;
