@@ -295,7 +295,13 @@ void X11Desktop::translate(const XEvent& event) {
                 }
             }
             break;
+        case MapNotify:
+        case CirculateNotify:
+        case ReparentNotify:
+            note_bare_stacking(event);
+            break;
         case ConfigureNotify:
+            note_bare_stacking(event);
             if (event.xconfigure.window == x_->root()) {
                 displays_stale_ = true;
                 dispatch(any_dock(), WindowMessage{.kind = MessageKind::DisplayChange});
@@ -432,6 +438,7 @@ void X11Desktop::destroy_dock_window(DockWindowId window) {
     }
     if (auto it = docks_.find(window); it != docks_.end()) {
         stacking_.forget(it->second->id());
+        bare_raised_.erase(window);
     }
     docks_.erase(window);
 }
@@ -445,6 +452,34 @@ void X11Desktop::show_dock_window(DockWindowId window) {
 void X11Desktop::hide_dock_window(DockWindowId window) {
     if (auto it = docks_.find(window); it != docks_.end()) {
         it->second->hide();
+    }
+}
+
+void X11Desktop::watch_bare_stacking(bool on) {
+    if (on == watching_bare_stacking_) {
+        return;
+    }
+    watching_bare_stacking_ = on;
+    // Under a window manager the stacking list says the same, and the root's substructure would
+    // wake the loop for every move of every window.
+    long mask = PropertyChangeMask | StructureNotifyMask | (on ? SubstructureNotifyMask : 0);
+    XSelectInput(x_->display(), x_->root(), mask);
+    // What happened before the watch began is unknown: every dock is raised once more.
+    ++bare_stacking_changes_;
+}
+
+void X11Desktop::note_bare_stacking(const XEvent& event) {
+    // Reported to the root: one of its children came up or moved in the stacking order. Our own
+    // docks' raises and moves do not count, nor the root's own configuration.
+    if (!watching_bare_stacking_ || event.xany.window != x_->root()) {
+        return;
+    }
+    ::Window w = event.type == ConfigureNotify   ? event.xconfigure.window
+                 : event.type == MapNotify       ? event.xmap.window
+                 : event.type == CirculateNotify ? event.xcirculate.window
+                                                 : event.xreparent.window;
+    if (w != x_->root() && window_id_of(w) == kNoDockWindow) {
+        ++bare_stacking_changes_;
     }
 }
 
@@ -471,9 +506,17 @@ void X11Desktop::raise_topmost(DockWindowId window) {
         }
     }
     if (!stacking_known_) {
-        it->second->raise();  // no window manager's list: a raise is all there is
+        // No window manager's list. The root's substructure events tell when another window was
+        // mapped or restacked since this dock's last raise; only then can one be above it.
+        watch_bare_stacking(true);
+        auto [raised, fresh] = bare_raised_.try_emplace(window, 0);
+        if (fresh || raised->second != bare_stacking_changes_) {
+            raised->second = bare_stacking_changes_;
+            it->second->raise();
+        }
         return;
     }
+    watch_bare_stacking(false);
     std::vector<std::uint64_t> ours;
     for (const auto& [id, dock] : docks_) {
         ours.push_back(dock->id());

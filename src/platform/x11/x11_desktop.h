@@ -93,6 +93,8 @@ class X11Desktop final : public Desktop, public EventSource {
     const PointerState& pointer();
     std::uint64_t now_ms() const;
     std::vector<DisplayInfo> query_displays();
+    void watch_bare_stacking(bool on);
+    void note_bare_stacking(const XEvent& event);
     std::vector<TrayMenuEntry> tray_menu_entries();
     void connect_sni();
     void keep_tray_on_bus();
@@ -126,6 +128,11 @@ class X11Desktop final : public Desktop, public EventSource {
     std::vector<std::uint64_t> stacking_list_;
     bool stacking_known_ = false;
     bool stacking_dirty_ = true;
+    // Without a window manager: how often another top-level window was mapped or restacked (root
+    // substructure events, watched only then), and that count at each dock's last raise.
+    bool watching_bare_stacking_ = false;
+    std::uint64_t bare_stacking_changes_ = 0;
+    std::map<DockWindowId, std::uint64_t> bare_raised_;
     bool capturing_menu_ = false;
     bool latched_left_ = false;
     bool latched_right_ = false;
