@@ -38,10 +38,10 @@ void LayerCache::draw(const DrawList& layer, cairo_t* target, Canvas& direct, Ca
     if (layer.empty()) {
         return;
     }
-    // A layer that changes the clip leaves it changed for what follows: only drawing it on the
-    // target itself does that.
-    // Cairo rasterises a shape cut by the target's edge otherwise than it masks a picture there, so
-    // a layer whose figures reach beyond the target is drawn as well.
+    // Drawn call by call: a layer that changes the clip (it leaves the clip changed for what follows,
+    // which only drawing it on the target does), one without a place or too large for a picture,
+    // and one whose figures reach beyond the target (Cairo rasterises a shape cut by the target's
+    // edge otherwise than it masks a picture there).
     const std::optional<LayerPlace> place = layer.place();
     if (layer.changes_clip() || !place || picture_bytes(place->box) > kMaxPictureBytes ||
         !inside(place->ink, width, height)) {
