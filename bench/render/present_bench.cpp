@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../budget.h"
+#include "icons/icon_sizes.h"
 #include "layout/dock.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "platform/fake/fake_desktop.h"
@@ -133,10 +134,24 @@ const std::vector<platform::Bitmap>& seven_icons() {
     return icons;
 }
 
+// The smaller copies the icon cache makes of each, as the program keeps them.
+const std::vector<std::vector<platform::Bitmap>>& seven_icon_copies() {
+    static const std::vector<std::vector<platform::Bitmap>> copies = [] {
+        std::vector<std::vector<platform::Bitmap>> out;
+        for (const platform::Bitmap& icon : seven_icons()) {
+            out.push_back(halved_copies(icon));
+        }
+        return out;
+    }();
+    return copies;
+}
+
 TileIconLookup icon_lookup() {
-    return [](const MediaItem& item) -> const platform::Bitmap* {
+    return [](const MediaItem& item, float device_px) -> const platform::Bitmap* {
         const std::size_t n = static_cast<std::size_t>(item.key.back() - '0');
-        return n < seven_icons().size() ? &seven_icons()[n] : nullptr;
+        return n < seven_icons().size()
+                   ? &bitmap_for_size(seven_icons()[n], seven_icon_copies()[n], device_px)
+                   : nullptr;
     };
 }
 

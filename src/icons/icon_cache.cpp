@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "icons/dominant_hue.h"
+#include "icons/icon_sizes.h"
 #include "text/case.h"
 #include "text/classes.h"
 
@@ -39,6 +40,7 @@ IconEntry build_entry(platform::IconSource& source, std::optional<std::string_vi
         icon.height = static_cast<float>(bitmap->height);
         icon.hue = dominant_hue(*bitmap);
         icon.bitmap = std::move(*bitmap);
+        icon.copies = halved_copies(icon.bitmap);
         entry.icon = std::move(icon);
     }
     return entry;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "media/media_item.h"
 #include "platform/bitmap.h"
@@ -19,7 +20,8 @@ inline constexpr std::string_view kNameIconKeyPrefix = "name:";
 inline constexpr int kMinIconSize = 8;
 
 struct AppIcon {
-    platform::Bitmap bitmap;  // premultiplied ARGB
+    platform::Bitmap bitmap;               // premultiplied ARGB
+    std::vector<platform::Bitmap> copies;  // halved_copies of the bitmap, for drawing it small
     float width = 0.0F;
     float height = 0.0F;
     float hue = 360.0F;  // dominant_hue of the bitmap; 360 when it has no dominant colour

@@ -62,7 +62,7 @@ void draw_tile_face(Canvas& canvas, const TileSlot& slot, const MediaItem& item,
     const float d = 0.64F * w;
     const float sx = x + (w - d) / 2.0F;
     const float sy = y + (h - d) / 2.0F;
-    const platform::Bitmap* icon = icons ? icons(item) : nullptr;
+    const platform::Bitmap* icon = icons ? icons(item, d * canvas.scale()) : nullptr;
     if (icon != nullptr && !icon->empty()) {
         canvas.draw_image(*icon, RectF{sx, sy, d, d});
         return;

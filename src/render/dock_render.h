@@ -17,8 +17,9 @@
 
 namespace velora {
 
-// The app icon of an item, loaded on demand; nullptr when it has none (a letter avatar is drawn).
-using TileIconLookup = std::function<const platform::Bitmap*(const MediaItem&)>;
+// The app icon of an item, loaded on demand, in the size kept of it that suits drawing it
+// `device_px` device pixels wide; nullptr when it has none (a letter avatar is drawn).
+using TileIconLookup = std::function<const platform::Bitmap*(const MediaItem&, float device_px)>;
 
 struct TileColors {
     platform::Color glow_rgb;  // no alpha of its own

@@ -54,8 +54,9 @@ Bitmap paint_tiles(const FrameInputs& inputs, const TileIconLookup& icons = {}) 
     return bmp;
 }
 
-std::vector<DrawCall> record_tiles(const FrameInputs& inputs, const TileIconLookup& icons = {}) {
-    RecordingCanvas rec;
+std::vector<DrawCall> record_tiles(const FrameInputs& inputs, const TileIconLookup& icons = {},
+                                   float scale = 1.0F) {
+    RecordingCanvas rec(scale);
     draw_tiles(rec, inputs, icons);
     return rec.calls;
 }
@@ -273,17 +274,27 @@ TEST(DrawTiles, IconReplacesAvatar) {
     OneTile f(item("k", "Player", PlaybackState::Audio));
     Bitmap icon = platform::blank_bitmap(16, 16);
     std::fill(icon.pixels.begin(), icon.pixels.end(), 0xFF00FF00U);
-    const auto calls = record_tiles(f.inputs, [&](const MediaItem&) { return &icon; });
+    float asked_px = 0.0F;
+    const auto calls = record_tiles(
+        f.inputs,
+        [&](const MediaItem&, float px) {
+            asked_px = px;
+            return &icon;
+        },
+        1.5F);
     const auto image =
         std::find_if(calls.begin(), calls.end(), [](const DrawCall& d) { return d.op == DrawOp::DrawImage; });
     ASSERT_NE(image, calls.end());
     const float d = 0.64F * 44.0F;
     EXPECT_EQ(image->shape.rect,
               (platform::RectF{10.0F + (44.0F - d) / 2.0F, 10.0F + (44.0F - d) / 2.0F, d, d}));
+    // The icon is asked for in the size it is drawn on the device, so the lookup can hand out the
+    // kept copy that suits it.
+    EXPECT_FLOAT_EQ(asked_px, d * 1.5F);
     EXPECT_TRUE(
         std::none_of(calls.begin(), calls.end(), [](const DrawCall& c) { return c.op == DrawOp::DrawText; }));
     // Drawn: the icon's green fills the middle of the tile.
-    const Bitmap bmp = paint_tiles(f.inputs, [&](const MediaItem&) { return &icon; });
+    const Bitmap bmp = paint_tiles(f.inputs, [&](const MediaItem&, float) { return &icon; });
     const test::Argb mid = test::straight_at(bmp, 32, 32);
     EXPECT_GE(mid.g, 250);
     EXPECT_LE(mid.r, 5);

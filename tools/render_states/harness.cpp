@@ -40,7 +40,9 @@ AppServices services(platform::fake::FakeDesktop& desktop, platform::CanvasFacto
         }
         const PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
         // Letter avatars throughout: the pictures must not depend on the icons installed here.
-        const TileIconLookup no_icons = [](const MediaItem&) -> const platform::Bitmap* { return nullptr; };
+        const TileIconLookup no_icons = [](const MediaItem&, float) -> const platform::Bitmap* {
+            return nullptr;
+        };
         present_dock(state.docks[index], present, desktop, canvases, no_icons, desktop.clock().now());
     };
     return s;

@@ -30,6 +30,7 @@
 #include "platform/win32/win32_window_source.h"
 #include "render/present.h"
 #include "ui/app_state.h"
+#include "ui/tile_icons.h"
 
 namespace {
 
@@ -97,14 +98,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 return;
             }
             PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
-            TileIconLookup lookup = [&state](const MediaItem& item) -> const platform::Bitmap* {
-                if (state.services.icon_source == nullptr) {
-                    return nullptr;
-                }
-                const AppIcon* icon = get_icon(state.icon_cache, *state.services.icon_source, icon_key(item),
-                                               item.exe_path, item.aumid);
-                return icon != nullptr ? &icon->bitmap : nullptr;
-            };
+            const TileIconLookup lookup = tile_icon_lookup(state);
             present_dock(state.docks[index], present, desktop, canvases, lookup, desktop.clock().now());
         };
         status = app_main(args, native);

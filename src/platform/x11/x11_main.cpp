@@ -19,6 +19,7 @@
 #include "render/popup_menu.h"
 #include "render/present.h"
 #include "ui/app_state.h"
+#include "ui/tile_icons.h"
 
 #include "platform/x11/ewmh_window_source.h"
 #include "platform/x11/mpris_sessions.h"
@@ -125,14 +126,7 @@ int main(int argc, char** argv) {
             return;
         }
         PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
-        TileIconLookup icons = [&state](const MediaItem& item) -> const platform::Bitmap* {
-            if (state.services.icon_source == nullptr) {
-                return nullptr;
-            }
-            const AppIcon* icon = get_icon(state.icon_cache, *state.services.icon_source, icon_key(item),
-                                           item.exe_path, item.aumid);
-            return icon != nullptr ? &icon->bitmap : nullptr;
-        };
+        const TileIconLookup icons = tile_icon_lookup(state);
         present_dock(state.docks[index], present, desktop, canvases, icons, desktop.clock().now());
     };
     return app_main(args, native);
