@@ -369,7 +369,8 @@ void EwmhWindowSource::begin_survey() {
     for (WindowHandle w : list_in(root_facts)) {
         picture.list.push_back(xw(w));
     }
-    // Windows new to the list, then the windows the filter may accept, each in one more batch.
+    // Windows new to the list in one more batch. A window the survey takes in for the first time
+    // has its collected facts asked live this once.
     {
         FactBatch batch(c);
         bool asked = false;
@@ -383,37 +384,18 @@ void EwmhWindowSource::begin_survey() {
             batch.collect_into(picture);
         }
     }
-    std::vector<::Window> accepted;
-    const auto own_pid = static_cast<std::uint32_t>(getpid());
-    for (::Window w : picture.list) {
-        PicturedWindowFacts f(picture, *x_, w);
-        const bool shown = visible_in(f) && !title_in(f).empty() && !tool_in(f) && !cloaked_in(f, root_facts);
-        const std::uint32_t pid = shown ? pid_in(f) : 0;
-        if (pid != 0 && pid != own_pid) {
-            accepted.push_back(w);
-        }
-    }
-    {
-        FactBatch batch(c);
-        bool asked = false;
-        for (::Window w : accepted) {
-            if (picture.known_position(w) == nullptr) {
-                ask_collected_facts(batch, w);
-                asked = true;
-            }
-        }
-        if (asked) {
-            batch.collect_into(picture);
-        }
-    }
     previous_list_ = picture.list;
-    previous_accepted_ = std::move(accepted);
     pictures_.insert_or_assign(self, std::move(picture));
 }
 
 void EwmhWindowSource::end_survey() {
     std::lock_guard lock(mutex_);
-    pictures_.erase(std::this_thread::get_id());
+    if (auto it = pictures_.find(std::this_thread::get_id()); it != pictures_.end()) {
+        // The windows the survey took in (it asked their rectangles): the next survey fetches their
+        // collected facts with its first batch.
+        previous_accepted_ = std::move(it->second.collected);
+        pictures_.erase(it);
+    }
 }
 
 std::vector<WindowHandle> EwmhWindowSource::top_level_windows() {
@@ -483,6 +465,10 @@ std::optional<std::string> EwmhWindowSource::process_image_path(std::uint32_t pi
 
 std::optional<Rect> EwmhWindowSource::rect(WindowHandle w) {
     std::lock_guard lock(mutex_);
+    if (auto it = pictures_.find(std::this_thread::get_id());
+        it != pictures_.end() && it->second.knows(xw(w))) {
+        it->second.collected.push_back(xw(w));
+    }
     return with_facts(xw(w), [this](WindowFacts& f) { return rect_in(f); });
 }
 

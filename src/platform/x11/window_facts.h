@@ -71,7 +71,8 @@ class WindowPicture {
 
     Window& window(::Window w) { return windows_[w]; }
 
-    std::vector<::Window> list;  // the survey's top-level windows, top first
+    std::vector<::Window> list;       // the survey's top-level windows, top first
+    std::vector<::Window> collected;  // the windows whose collected facts the survey asked for
 
   private:
     std::unordered_map<::Window, Window> windows_;
