@@ -12,21 +12,12 @@
 #include <mmdeviceapi.h>
 #include <windows.h>
 
+#include "platform/win32/win32_audio_meter_abi.h"
 #include "platform/win32/win32_com_ptr.h"
 #include "platform/win32/win32_process_path.h"
 
 namespace velora::platform::win32 {
 namespace {
-
-// The mingw-w64 headers only name this interface; declared from its published id and slot order.
-struct AudioMeterInformation : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE GetPeakValue(float* peak) = 0;                          // 3
-    virtual HRESULT STDMETHODCALLTYPE GetMeteringChannelCount(UINT* count) = 0;               // 4
-    virtual HRESULT STDMETHODCALLTYPE GetChannelsPeakValues(UINT32 count, float* peaks) = 0;  // 5
-    virtual HRESULT STDMETHODCALLTYPE QueryHardwareSupport(DWORD* mask) = 0;                  // 6
-};
-constexpr GUID kIidAudioMeterInformation{
-    0xc02216f6, 0x8c67, 0x4b5b, {0x9d, 0x00, 0xd0, 0x08, 0xe7, 0x3e, 0x00, 0x64}};
 
 // A success code: the session spans several processes, so it has no single id.
 constexpr HRESULT kNoSingleProcess = static_cast<HRESULT>(0x0889000D);
@@ -86,9 +77,9 @@ class CoreAudioSession final : public AudioSession {
     }
 
     std::optional<float> peak() override {
-        ComPtr<AudioMeterInformation> meter;
+        ComPtr<abi::IAudioMeterInformation> meter;
         float level = 0;
-        if (FAILED(control_->QueryInterface(kIidAudioMeterInformation, meter.put_void())) || !meter ||
+        if (FAILED(control_->QueryInterface(abi::kIidAudioMeterInformation, meter.put_void())) || !meter ||
             FAILED(meter->GetPeakValue(&level))) {
             return std::nullopt;
         }
