@@ -1,0 +1,1 @@
+"""Scenarios of sound without media sessions: slate tiles, raising the window, volume and mute."""

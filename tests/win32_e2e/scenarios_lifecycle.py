@@ -1,0 +1,1 @@
+"""Scenarios of the services' life: hangs, late registration, device changes, and exit."""
