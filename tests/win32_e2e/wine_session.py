@@ -151,8 +151,14 @@ class WineSession:
         os.replace(tmp, os.path.join(self.dir, "scenario.txt"))
 
     def start_player(self, name, titles):
-        """A player process with one window per title; returns its Windows process id."""
-        argv = [self.options.player, "--name", name]
+        """A player process with one window per title; returns its Windows process id. Each player
+        runs from a copy named NAME.exe, so that players are different applications to the program
+        (its identities come from executable paths)."""
+        apps = os.path.join(self.dir, "apps")
+        os.makedirs(apps, exist_ok=True)
+        exe = os.path.join(apps, name + ".exe")
+        shutil.copy2(self.options.player, exe)
+        argv = [exe, "--name", name]
         for t in titles:
             argv += ["--title", t]
         self.wine(argv, f"player-{name}.out")
@@ -174,39 +180,58 @@ class WineSession:
             f.write(ppm)
         return Image(ppm)
 
-    def tile_states(self, n, image=None):
-        """The states the n tiles of the collapsed bottom dock show."""
+    def tile_states(self, n, image=None, expand=0):
+        """The states the n tiles of the bottom dock show, collapsed (0) or grown (1)."""
         image = image or self.shot("tiles")
-        dock = dock_geometry.bottom_dock(n, 0)
+        dock = dock_geometry.bottom_dock(n, expand)
         return [dock_geometry.classify_tile(image.px(*dock.sample_point(i))) for i in range(n)]
 
-    def wait_for_tiles(self, states, timeout=30, what=None):
+    def wait_for_tiles(self, states, timeout=30, what=None, any_order=False, expand=0):
+        """Waits until the dock shows tiles of these states; returns the time it did."""
         last = {}
 
+        def same(seen):
+            return sorted(seen, key=str) == sorted(states, key=str) if any_order else seen == list(states)
+
         def shows():
-            last["states"] = self.tile_states(len(states))
-            return last["states"] == list(states)
+            last["states"] = self.tile_states(len(states), expand=expand)
+            return same(last["states"])
         try:
             wait_for(shows, timeout, what or f"tiles {states}", interval=0.2)
         except AssertionError as e:
             raise AssertionError(f"{e}; the dock shows {last.get('states')}") from None
         return time.time()
 
-    def tile_centre(self, n, i):
-        return dock_geometry.bottom_dock(n, 0).slot_centre(i)
+    def tile_centre(self, n, i, expand=0):
+        return dock_geometry.bottom_dock(n, expand).slot_centre(i)
+
+    def press_tile(self, n, i, button=1):
+        """Hovers the dock of n tiles until it has grown, then presses tile i where it is then.
+        Returns the time the button went down."""
+        self.hover_dock(n, i)
+        return self.press(*self.tile_centre(n, i, expand=1.0), button=button)
+
+    def hover_dock(self, n, i=0):
+        """The pointer onto tile i; the dock grows to its full size under it."""
+        self.move(*self.tile_centre(n, i, expand=1.0))
+        time.sleep(0.8)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", str(int(x)), str(int(y)))
 
     def xdotool(self, *argv):
         subprocess.run(["xdotool", *argv], env={**os.environ, "DISPLAY": self.display}, check=True, timeout=10)
 
-    def press(self, x, y, button=1):
-        """A click as a hand makes it: down, a tenth of a second, up. Returns the time the button
-        went down."""
+    def press(self, x, y, button=1, settle=0.15):
+        """A click as a hand makes it: onto the spot, a pause of `settle` s, down, a tenth of a
+        second, up. Returns the time the button went down."""
         self.xdotool("mousemove", str(int(x)), str(int(y)))
-        time.sleep(0.15)
+        time.sleep(settle)
         down = time.time()
         self.xdotool("mousedown", str(button))
         time.sleep(0.1)
         self.xdotool("mouseup", str(button))
+        self.last_press = down
         return down
 
     # ---- logs

@@ -6,6 +6,7 @@
 // or after ten minutes, so that a failed test never leaves it behind.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ void report_foreground() {
     if (now == last_foreground) {
         return;
     }
+    const bool was_ours = std::find(windows.begin(), windows.end(), last_foreground) != windows.end();
     last_foreground = now;
     for (HWND w : windows) {
         if (w == now) {
@@ -37,7 +39,9 @@ void report_foreground() {
             return;
         }
     }
-    velora::e2e::log_event("background");
+    if (was_ours) {
+        velora::e2e::log_event("background");
+    }
 }
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
