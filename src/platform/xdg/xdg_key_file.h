@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 using KeyFileGroup = std::unordered_map<std::string, std::string>;
 
@@ -30,4 +30,4 @@ std::vector<std::string> split_key_file_list(std::string_view value, char separa
 // anything else false.
 bool key_file_true(const KeyFileGroup& group, const std::string& key);
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

@@ -1,6 +1,6 @@
-#include "platform/x11/xdg_key_file.h"
+#include "platform/xdg/xdg_key_file.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 namespace {
 
@@ -140,4 +140,4 @@ bool key_file_true(const KeyFileGroup& group, const std::string& key) {
     return it != group.end() && (it->second == "true" || it->second == "1");
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

@@ -1,4 +1,4 @@
-#include "platform/x11/fd_watch.h"
+#include "platform/posix/fd_watch.h"
 
 #include <poll.h>
 #include <sys/epoll.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace velora::platform::x11 {
+namespace velora::platform::posix {
 namespace {
 
 std::uint32_t to_epoll(short events) {
@@ -156,4 +156,4 @@ short FdWatch::ready(std::size_t slot) const {
     return slot < kSlots ? slots_[slot].ready : 0;
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::posix

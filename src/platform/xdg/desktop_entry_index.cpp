@@ -1,15 +1,15 @@
-#include "platform/x11/desktop_entry_index.h"
+#include "platform/xdg/desktop_entry_index.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
 
-#include "platform/x11/mpris_sessions.h"
-#include "platform/x11/xdg_key_file.h"
+#include "platform/posix/process_path.h"
+#include "platform/xdg/xdg_key_file.h"
 #include "text/case.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 namespace {
 
@@ -177,7 +177,7 @@ DesktopEntryIndex DesktopEntryIndex::scan(const std::vector<std::string>& applic
 }
 
 const DesktopEntry* DesktopEntryIndex::for_executable(std::string_view path) const {
-    std::string name = executable_stem(path);
+    std::string name = posix::executable_stem(path);
     if (name.empty()) {
         return nullptr;
     }
@@ -256,4 +256,4 @@ const DesktopEntry* DesktopEntryIndex::for_app_id(std::string_view app_id) const
     return nullptr;
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

@@ -1,18 +1,14 @@
 // clang-format off
-#include "platform/x11/xdg_icon_source.h"
+#include "platform/xdg/xdg_icon_source.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
-#include "platform/x11/icon_image.h"
-#include "platform/x11/mpris_sessions.h"
-#include "platform/x11/icon_theme_name.h"
-#include "platform/x11/x11_window_icons.h"
-#include "platform/x11/x11_connection.h"
+#include "platform/posix/process_path.h"
+#include "platform/xdg/icon_image.h"
 // clang-format on
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 namespace {
 
@@ -99,20 +95,6 @@ XdgIconSource::XdgIconSource(XdgIconLocations locations, std::string theme,
 
 XdgIconSource::~XdgIconSource() = default;
 
-std::unique_ptr<XdgIconSource> XdgIconSource::for_this_desktop() {
-    XdgIconLocations locations = xdg_icon_locations([](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    });
-    std::unique_ptr<XConnection> x = XConnection::open(RootEvents::Ignore);
-    std::string theme = choose_icon_theme(x ? xsettings_icon_theme(*x) : std::nullopt, locations.config_home);
-    std::unique_ptr<IconSource> windows;
-    if (x) {
-        windows = std::make_unique<X11WindowIcons>(std::move(x));
-    }
-    return std::make_unique<XdgIconSource>(std::move(locations), std::move(theme), std::move(windows));
-}
-
 const DesktopEntryIndex& XdgIconSource::entries() {
     if (!entries_) {
         entries_ = DesktopEntryIndex::scan(locations_.application_dirs);
@@ -142,7 +124,7 @@ std::optional<Bitmap> XdgIconSource::icon_for_executable(std::string_view path) 
         }
     }
     // Many programs install a theme icon under their own name without a desktop entry.
-    if (auto icon = icon_named(executable_stem(path))) {
+    if (auto icon = icon_named(posix::executable_stem(path))) {
         return icon;
     }
     return windows_ ? windows_->icon_for_executable(path) : std::nullopt;
@@ -166,4 +148,4 @@ std::optional<Bitmap> XdgIconSource::icon_for_app_id(std::string_view app_id) {
     return windows_ ? windows_->icon_for_app_id(id) : std::nullopt;
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

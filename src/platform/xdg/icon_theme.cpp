@@ -1,4 +1,4 @@
-#include "platform/x11/icon_theme.h"
+#include "platform/xdg/icon_theme.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <fstream>
 #include <tuple>
 
-#include "platform/x11/xdg_key_file.h"
+#include "platform/xdg/xdg_key_file.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 namespace {
 
@@ -231,4 +231,4 @@ std::optional<IconFile> IconThemeLookup::find(std::string_view requested) {
     return std::nullopt;
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

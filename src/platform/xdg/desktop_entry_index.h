@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 struct DesktopEntry {
     std::string id;            // the desktop file id without ".desktop": "mpv", "org.gnome.Totem", "kde4-foo"
@@ -58,4 +58,4 @@ class DesktopEntryIndex {
     std::vector<DesktopEntry> entries_;  // in precedence order
 };
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

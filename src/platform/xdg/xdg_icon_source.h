@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/icon_source.h"
-#include "platform/x11/desktop_entry_index.h"
-#include "platform/x11/icon_theme.h"
+#include "platform/xdg/desktop_entry_index.h"
+#include "platform/xdg/icon_theme.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 // Where desktop entries and icons live, in precedence order.
 struct XdgIconLocations {
@@ -40,9 +40,6 @@ class XdgIconSource final : public IconSource {
                   std::unique_ptr<IconSource> windows = nullptr);
     ~XdgIconSource() override;
 
-    // The process environment, the settings manager's theme and the windows of the default display.
-    static std::unique_ptr<XdgIconSource> for_this_desktop();
-
     std::optional<Bitmap> icon_for_executable(std::string_view path) override;
     std::optional<Bitmap> icon_for_app_id(std::string_view app_id) override;
 
@@ -60,4 +57,4 @@ class XdgIconSource final : public IconSource {
     std::unique_ptr<IconSource> windows_;
 };
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

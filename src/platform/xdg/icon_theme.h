@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 inline constexpr int kWantedIconSize = 256;
 // Smaller files are taken only when nothing at least this large exists in any theme.
@@ -82,4 +82,4 @@ class IconThemeLookup {
     std::optional<std::vector<std::string>> chain_;
 };
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

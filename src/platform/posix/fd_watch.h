@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace velora::platform::x11 {
+namespace velora::platform::posix {
 
 class FdWatch {
   public:
@@ -45,4 +45,4 @@ class FdWatch {
     std::array<Slot, kSlots> slots_{};
 };
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::posix

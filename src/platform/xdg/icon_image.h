@@ -8,7 +8,7 @@
 
 #include "platform/bitmap.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 inline constexpr int kMaxIconSide = 256;
 
@@ -20,4 +20,4 @@ std::optional<Bitmap> load_svg_icon(const std::string& path);
 // A premultiplied bitmap shrunk (smoothly) to fit kMaxIconSide; a smaller one is returned as it is.
 Bitmap fit_icon_size(Bitmap bitmap);
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

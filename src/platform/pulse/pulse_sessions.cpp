@@ -1,4 +1,4 @@
-#include "platform/x11/pulse_sessions.h"
+#include "platform/pulse/pulse_sessions.h"
 
 #include <pulse/pulseaudio.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 
 #include "platform/posix/process_path.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::pulse {
 namespace {
 
 constexpr auto kConnectTimeout = std::chrono::milliseconds(1500);
@@ -534,4 +534,4 @@ std::uint32_t PulseAudioSource::current_process_id() {
     return static_cast<std::uint32_t>(getpid());
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::pulse

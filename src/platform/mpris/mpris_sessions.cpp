@@ -1,4 +1,4 @@
-#include "platform/x11/mpris_sessions.h"
+#include "platform/mpris/mpris_sessions.h"
 
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include "platform/posix/process_path.h"
 #include "text/case.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::mpris {
 namespace {
 
 constexpr std::string_view kPrefix = "org.mpris.MediaPlayer2.";
@@ -42,7 +42,7 @@ struct Message {
 };
 
 struct Error {
-    sd_bus_error e = SD_BUS_ERROR_NULL;
+    sd_bus_error e{};  // SD_BUS_ERROR_NULL, which is a C compound literal
     ~Error() { sd_bus_error_free(&e); }
 };
 
@@ -311,7 +311,7 @@ class MprisManager final : public MediaSessionManager {
                 sd_bus_message_read(reply.m, "u", &pid) >= 0 && pid > 2) {
                 // Sandboxes report pid 2 for everything: no executable to be had there.
                 if (auto exe = posix::process_executable_path(pid)) {
-                    std::string stem = executable_stem(*exe);
+                    std::string stem = posix::executable_stem(*exe);
                     if (!stem.empty()) {
                         return stem;
                     }
@@ -342,17 +342,6 @@ std::string mpris_player_name(std::string_view bus_name) {
         bus_name = bus_name.substr(0, dot);
     }
     return std::string(bus_name);
-}
-
-std::string executable_stem(std::string_view path) {
-    auto slash = path.find_last_of('/');
-    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    // A running binary replaced on disk shows as "name (deleted)".
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (file.ends_with(kDeleted)) {
-        file.remove_suffix(kDeleted.size());
-    }
-    return std::string(file);
 }
 
 bool url_looks_like_video(std::string_view url) {
@@ -390,4 +379,4 @@ std::unique_ptr<MediaSessionManager> MprisSessionSource::request_manager(Duratio
     return std::make_unique<MprisManager>(std::move(bus));
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::mpris

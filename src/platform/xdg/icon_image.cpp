@@ -1,4 +1,4 @@
-#include "platform/x11/icon_image.h"
+#include "platform/xdg/icon_image.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <memory>
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 
 namespace {
 
@@ -206,4 +206,4 @@ Bitmap fit_icon_size(Bitmap bitmap) {
     return out ? std::move(*out) : bitmap;
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

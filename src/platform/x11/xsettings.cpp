@@ -1,44 +1,10 @@
-// clang-format off
-#include "platform/x11/icon_theme_name.h"
+#include "platform/x11/xsettings.h"
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
-#include "platform/x11/icon_theme.h"
-#include "platform/x11/xdg_key_file.h"
 #include "platform/x11/x11_connection.h"
-// clang-format on
 
 namespace velora::platform::x11 {
-
-namespace {
-
-std::optional<std::string> read_config(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::optional<std::string> setting_in(const std::string& path, std::string_view group,
-                                      const std::string& key) {
-    auto text = read_config(path);
-    if (!text) {
-        return std::nullopt;
-    }
-    auto values = read_key_file_group(*text, group);
-    auto it = values.find(key);
-    if (it == values.end() || !is_plain_file_name(it->second)) {
-        return std::nullopt;
-    }
-    return it->second;
-}
-
-}  // namespace
 
 std::optional<std::string> xsettings_string(std::string_view blob, std::string_view wanted) {
     // Header: byte order, 3 unused bytes, serial, number of settings; then each setting: type,
@@ -114,24 +80,6 @@ std::optional<std::string> xsettings_icon_theme(XConnection& x) {
         return std::nullopt;
     }
     return xsettings_string(prop.bytes, "Net/IconThemeName");
-}
-
-std::string choose_icon_theme(const std::optional<std::string>& from_xsettings,
-                              const std::string& config_home) {
-    if (from_xsettings && is_plain_file_name(*from_xsettings)) {
-        return *from_xsettings;
-    }
-    if (!config_home.empty()) {
-        for (const char* gtk : {"/gtk-3.0/settings.ini", "/gtk-4.0/settings.ini"}) {
-            if (auto name = setting_in(config_home + gtk, "Settings", "gtk-icon-theme-name")) {
-                return *name;
-            }
-        }
-        if (auto name = setting_in(config_home + "/kdeglobals", "Icons", "Theme")) {
-            return *name;
-        }
-    }
-    return "hicolor";
 }
 
 }  // namespace velora::platform::x11

@@ -1,11 +1,11 @@
-#include "platform/x11/sni_tray.h"
+#include "platform/sni/sni_tray.h"
 
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <cstring>
 
-namespace velora::platform::x11 {
+namespace velora::platform::sni {
 namespace {
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
@@ -486,4 +486,4 @@ void SniTray::process() {
     }
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::sni

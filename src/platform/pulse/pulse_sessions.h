@@ -12,7 +12,7 @@
 
 #include "platform/audio_session_source.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::pulse {
 
 struct PulseCore;
 
@@ -35,4 +35,4 @@ class PulseAudioSource final : public AudioSessionSource {
     bool attempted_ = false;
 };
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::pulse

@@ -10,24 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/sni/tray_parts.h"
+
 struct sd_bus;
 struct sd_bus_slot;
 
-namespace velora::platform::x11 {
-
-struct TrayPixmap {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> argb;  // straight (not premultiplied) 0xAARRGGBB, row by row
-};
-
-struct TrayMenuEntry {
-    int id = 0;  // 0 for a separator
-    std::string label;
-    bool enabled = true;
-};
-
-enum class TrayClick : std::uint8_t { LeftUp, LeftDoubleClick, ContextMenu };
+namespace velora::platform::sni {
 
 class SniTray {
   public:
@@ -102,4 +90,4 @@ class SniTray {
     mutable bool facts_stale_ = true;
 };
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::sni

@@ -14,7 +14,7 @@
 
 #include "platform/media_session_source.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::mpris {
 
 class MprisSessionSource final : public MediaSessionSource {
   public:
@@ -26,7 +26,5 @@ class MprisSessionSource final : public MediaSessionSource {
 std::string mpris_player_name(std::string_view bus_name);
 // True for a URL or path whose file extension is a video format, or whose host is a video site.
 bool url_looks_like_video(std::string_view url);
-// The file stem of an executable path: "/usr/lib/firefox-esr/firefox-esr" -> "firefox-esr".
-std::string executable_stem(std::string_view path);
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::mpris
