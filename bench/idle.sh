@@ -45,7 +45,8 @@ done
 # Start-up is left out of the steady figure: ten seconds, or half of a shorter run.
 settle=10
 [ "$seconds" -ge 20 ] || settle=$((seconds / 2))
-floor_exe=$(dirname "$exe")/../../../tools/idle_floor
+# The reference is built beside the program: tools/idle_floor/idle_floor under the same build folder.
+floor_exe=${exe%/src/*}/tools/idle_floor/idle_floor
 if [ ! -x "$exe" ] || [ ! -x "$floor_exe" ]; then
   echo "no program at $exe or $floor_exe; build them with: cmake --preset ci && cmake --build --preset ci -j8" >&2
   exit 1
