@@ -26,10 +26,11 @@ sys.path.insert(0, HERE)
 def all_tests():
     """(test id, whether it runs again under a window manager) of every test."""
     import test_desktop  # noqa: F401  (the modules hold the test classes)
+    import test_hostile  # noqa: F401
     import test_media  # noqa: F401
     import test_recovery  # noqa: F401
     from e2e_case import runs_with_window_manager
-    suite = unittest.defaultTestLoader.loadTestsFromNames(["test_desktop", "test_media", "test_recovery"])
+    suite = unittest.defaultTestLoader.loadTestsFromNames(["test_desktop", "test_hostile", "test_media", "test_recovery"])
     tests = []
 
     def walk(s):
