@@ -167,17 +167,44 @@ MediaPlaybackStatus status_of(std::string_view text) {
     return MediaPlaybackStatus::Stopped;
 }
 
-// Calls sent together and answered into their players' states; whatever has not answered when the
-// batch ends is cancelled (its slot released, so a late reply is dropped by the bus library).
-class CallBatch {
+// The calls to the players, answered into their states. A poll sends its calls together and waits
+// for them until its deadline; a call still open then stays open (a late answer is still taken, at
+// a later poll), and the same question is not asked again while it is: a player that never answers
+// holds at most one call of each kind, so the bus's limit of open calls per connection is never
+// reached however many polls pass.
+class OpenCalls {
   public:
     enum class Ask { Pid, DesktopEntry, Status, Metadata };
 
-    explicit CallBatch(sd_bus* bus) : bus_(bus) {}
-    CallBatch(const CallBatch&) = delete;
-    CallBatch& operator=(const CallBatch&) = delete;
+    explicit OpenCalls(sd_bus* bus) : bus_(bus) {}
+    OpenCalls(const OpenCalls&) = delete;
+    OpenCalls& operator=(const OpenCalls&) = delete;
 
-    bool send(PlayerState& player, Ask ask, Duration bound) {
+    // A new poll: the calls closed since the last one, and those of players no longer wanted, go.
+    template <typename Wanted>
+    void begin_poll(Wanted wanted) {
+        std::erase_if(pending_, [&](const std::unique_ptr<Pending>& p) {
+            return p->answered || p->closed || !wanted(*p->player);
+        });
+        for (auto& p : pending_) {
+            p->fresh = false;
+        }
+        fresh_open_ = 0;
+    }
+
+    // Sends the question unless the same one is still open.
+    bool send(const std::shared_ptr<PlayerState>& player, Ask ask) {
+        for (const auto& p : pending_) {
+            if (p->player == player && p->ask == ask && !p->answered && !p->closed) {
+                return true;
+            }
+        }
+        return send_new(player, ask);
+    }
+
+  private:
+    bool send_new(const std::shared_ptr<PlayerState>& player_ref, Ask ask) {
+        PlayerState& player = *player_ref;
         Message call;
         int r = 0;
         if (ask == Ask::Pid) {
@@ -198,29 +225,31 @@ class CallBatch {
             return false;
         }
         auto pending = std::make_unique<Pending>();
-        pending->batch = this;
-        pending->player = &player;
+        pending->calls = this;
+        pending->player = player_ref;
         pending->ask = ask;
-        if (sd_bus_call_async(bus_, &pending->slot, call.m, on_reply, pending.get(), usec(bound)) < 0) {
+        pending->fresh = true;
+        if (sd_bus_call_async(bus_, &pending->slot, call.m, on_reply, pending.get(), usec(kCallLife)) < 0) {
             pending->slot = nullptr;
             return false;
         }
         pending_.push_back(std::move(pending));
-        ++outstanding_;
+        ++fresh_open_;
         return true;
     }
 
-    // Runs the bus until every call has answered or the deadline has come. False when the
-    // connection failed.
+  public:
+    // Runs the bus until every call of this poll has closed or the deadline has come. False when
+    // the connection failed.
     bool wait_until(Instant deadline, const Clock& clock) {
-        while (outstanding_ > 0) {
+        while (fresh_open_ > 0) {
             int r = 0;
-            while (outstanding_ > 0 && (r = sd_bus_process(bus_, nullptr)) > 0) {
+            while (fresh_open_ > 0 && (r = sd_bus_process(bus_, nullptr)) > 0) {
             }
             if (r < 0) {
                 return false;
             }
-            if (outstanding_ == 0) {
+            if (fresh_open_ == 0) {
                 break;
             }
             const Instant now = clock.now();
@@ -234,11 +263,12 @@ class CallBatch {
         return true;
     }
 
-    // Whether the player was asked `ask` in this batch, and answered (an error is an answer).
+    // Whether the player has been answering `ask` since the poll began (an error is an answer):
+    // answered, asked and not answered (still open, or closed without an answer), or not asked.
     enum class Outcome { NotAsked, Answered, Missed };
     Outcome outcome(const PlayerState& player, Ask ask) const {
         for (const auto& p : pending_) {
-            if (p->player == &player && p->ask == ask) {
+            if (p->player.get() == &player && p->ask == ask) {
                 return p->answered ? Outcome::Answered : Outcome::Missed;
             }
         }
@@ -246,25 +276,37 @@ class CallBatch {
     }
 
   private:
+    // The bus's own reply time-out is 25 s; a call is given up a little later than that.
+    static constexpr Duration kCallLife = std::chrono::seconds(30);
+
     struct Pending {
-        CallBatch* batch = nullptr;
-        PlayerState* player = nullptr;
+        OpenCalls* calls = nullptr;
+        std::shared_ptr<PlayerState> player;
         Ask ask = Ask::Status;
         sd_bus_slot* slot = nullptr;
         bool answered = false;
+        bool closed = false;  // ended without an answer
+        bool fresh = false;   // sent by the poll under way
         ~Pending() { sd_bus_slot_unref(slot); }
     };
 
     static int on_reply(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) noexcept {
         auto* p = static_cast<Pending*>(userdata);
-        --p->batch->outstanding_;
-        // The library's own time-out is no answer from the player, nor is the bus's word that the
-        // name has just lost its owner: its last state stays.
-        if (sd_bus_message_is_method_error(m, SD_BUS_ERROR_TIMEOUT) != 0 ||
+        if (p->fresh) {
+            --p->calls->fresh_open_;
+        }
+        p->closed = true;
+        // The library's own time-out (NoReply, as the bus also says for a peer that left without
+        // answering) is no answer from the player, nor is the bus's word that the name has just
+        // lost its owner: its last state stays.
+        if (sd_bus_message_is_method_error(m, SD_BUS_ERROR_NO_REPLY) != 0 ||
+            sd_bus_message_is_method_error(m, SD_BUS_ERROR_TIMEOUT) != 0 ||
             sd_bus_message_is_method_error(m, SD_BUS_ERROR_SERVICE_UNKNOWN) != 0 ||
-            sd_bus_message_is_method_error(m, SD_BUS_ERROR_NAME_HAS_NO_OWNER) != 0) {
+            sd_bus_message_is_method_error(m, SD_BUS_ERROR_NAME_HAS_NO_OWNER) != 0 ||
+            sd_bus_message_is_method_error(m, SD_BUS_ERROR_LIMITS_EXCEEDED) != 0) {
             return 0;
         }
+        p->closed = false;
         p->answered = true;
         PlayerState& player = *p->player;
         const bool failed = sd_bus_message_is_method_error(m, nullptr) != 0;
@@ -300,7 +342,7 @@ class CallBatch {
 
     sd_bus* bus_;
     std::vector<std::unique_ptr<Pending>> pending_;
-    std::size_t outstanding_ = 0;
+    std::size_t fresh_open_ = 0;
 };
 
 class MprisSession final : public MediaSession {
@@ -426,8 +468,10 @@ class MprisManager final : public MediaSessionManager {
 
     bool refresh(Instant deadline) {
         const Instant now = clock_.now();
-        const Duration bound = deadline > now ? deadline - now : Duration::zero();
-        CallBatch batch(bus_->bus);
+        calls_.begin_poll([this](const PlayerState& state) {
+            auto it = known_.find(state.name);
+            return it != known_.end() && it->second.state.get() == &state;
+        });
         for (auto& [name, player] : known_) {
             PlayerState& state = *player.state;
             if (player.gone_since) {
@@ -435,27 +479,27 @@ class MprisManager final : public MediaSessionManager {
             }
             if (!state.app_id) {
                 if (!state.pid) {
-                    batch.send(state, CallBatch::Ask::Pid, bound);
+                    calls_.send(player.state, OpenCalls::Ask::Pid);
                 }
                 if (!state.desktop_entry_answered) {
-                    batch.send(state, CallBatch::Ask::DesktopEntry, bound);
+                    calls_.send(player.state, OpenCalls::Ask::DesktopEntry);
                 }
             }
             if (now >= state.status_misses.next_ask) {
-                batch.send(state, CallBatch::Ask::Status, bound);
+                calls_.send(player.state, OpenCalls::Ask::Status);
             }
             if (now >= state.metadata_misses.next_ask) {
-                batch.send(state, CallBatch::Ask::Metadata, bound);
+                calls_.send(player.state, OpenCalls::Ask::Metadata);
             }
         }
-        if (!batch.wait_until(deadline, clock_)) {
+        if (!calls_.wait_until(deadline, clock_)) {
             return false;
         }
         const Instant end = clock_.now();
-        const auto count = [&](PlayerState::Misses& misses, CallBatch::Outcome outcome) {
-            if (outcome == CallBatch::Outcome::Answered) {
+        const auto count = [&](PlayerState::Misses& misses, OpenCalls::Outcome outcome) {
+            if (outcome == OpenCalls::Outcome::Answered) {
                 misses = {};
-            } else if (outcome == CallBatch::Outcome::Missed) {
+            } else if (outcome == OpenCalls::Outcome::Missed) {
                 if (misses.count++ == 0) {
                     misses.first = end;
                 }
@@ -468,8 +512,8 @@ class MprisManager final : public MediaSessionManager {
                 continue;
             }
             resolve_app_id(state);
-            count(state.status_misses, batch.outcome(state, CallBatch::Ask::Status));
-            count(state.metadata_misses, batch.outcome(state, CallBatch::Ask::Metadata));
+            count(state.status_misses, calls_.outcome(state, OpenCalls::Ask::Status));
+            count(state.metadata_misses, calls_.outcome(state, OpenCalls::Ask::Metadata));
             if (state.status_misses.count > 0 && end - state.status_misses.first >= kLongestBackOff) {
                 state.status.reset();
                 state.metadata.reset();
@@ -576,6 +620,7 @@ class MprisManager final : public MediaSessionManager {
     std::shared_ptr<Bus> bus_;
     SteadyClock clock_;
     std::map<std::string, Player> known_;
+    OpenCalls calls_{bus_->bus};
     sd_bus_slot* owner_changes_ = nullptr;
     bool watch_refused_ = false;
     std::optional<std::set<std::string>> watched_;  // the players, once the signals keep them

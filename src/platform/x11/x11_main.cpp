@@ -1,5 +1,7 @@
 // The Linux program: opens the X display, builds the X11 desktop, the POSIX system, the Cairo
 // canvas and the live sources (PulseAudio, EWMH windows, MPRIS players), and runs start-up.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -85,6 +87,11 @@ velora::platform::x11::MenuPicture paint_menu(CairoCanvasFactory& canvases,
 
 int main(int argc, char** argv) {
     using namespace velora;
+    // A peer's message of many megabytes (a player's 32 MB title) passes through the bus library's
+    // buffers. glibc's sliding threshold serves the blocks after the first such one from a heap that
+    // keeps what is freed; a fixed threshold maps each big block alone and unmaps it when freed
+    // (measured: 88 MiB resident with a 32 MB title, 58 MiB with this, 24 MiB without the player).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::vector<std::string> args(argv, argv + argc);
     // Answered before the display is opened: --help works over ssh and in a console as well.
     if (auto text = informational_output(args)) {

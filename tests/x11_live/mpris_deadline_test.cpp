@@ -1,0 +1,213 @@
+// One poll of the MPRIS players against a private session bus: players that never answer cost the
+// poll its one deadline, not a bound each; a player that stops answering keeps its last state; a
+// title far over the cap arrives cut at a character. The test's players are connections of its own:
+// "hung" ones never read their socket, an answering one is served by a thread.
+#include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mpris/mpris_sessions.h"
+#include "server_process.h"
+#include "support/temp_dir.h"
+#include "text/peer_text.h"
+#include "text/utf.h"
+
+namespace velora::platform::mpris {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A player that answers PlaybackStatus "Playing" and a Metadata with `title`, from a thread, until
+// it is told to hang (then it reads nothing more) or is destroyed.
+class AnsweringPlayer {
+  public:
+    AnsweringPlayer(const char* name, std::string title) : title_(std::move(title)) {
+        EXPECT_GE(sd_bus_open_user(&bus_), 0);
+        EXPECT_GE(sd_bus_add_object(bus_, &slot_, "/org/mpris/MediaPlayer2", on_call, this), 0);
+        EXPECT_GE(sd_bus_request_name(bus_, name, 0), 0) << name;
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                if (!hang_) {
+                    while (sd_bus_process(bus_, nullptr) > 0) {
+                    }
+                }
+                sd_bus_wait(bus_, 20'000);
+            }
+        });
+    }
+    ~AnsweringPlayer() {
+        stop_ = true;
+        thread_.join();
+        sd_bus_slot_unref(slot_);
+        sd_bus_flush_close_unref(bus_);
+    }
+    AnsweringPlayer(const AnsweringPlayer&) = delete;
+    AnsweringPlayer& operator=(const AnsweringPlayer&) = delete;
+
+    void hang() { hang_ = true; }
+
+  private:
+    static int on_call(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) {
+        auto* self = static_cast<AnsweringPlayer*>(userdata);
+        if (sd_bus_message_is_method_call(m, "org.freedesktop.DBus.Properties", "Get") <= 0) {
+            return 0;
+        }
+        const char* interface = nullptr;
+        const char* property = nullptr;
+        if (sd_bus_message_read(m, "ss", &interface, &property) < 0) {
+            return 0;
+        }
+        const std::string p(property);
+        sd_bus_message* reply = nullptr;
+        sd_bus_message_new_method_return(m, &reply);
+        if (p == "PlaybackStatus") {
+            sd_bus_message_append(reply, "v", "s", "Playing");
+        } else if (p == "Metadata") {
+            sd_bus_message_open_container(reply, 'v', "a{sv}");
+            sd_bus_message_open_container(reply, 'a', "{sv}");
+            sd_bus_message_append(reply, "{sv}", "xesam:title", "s", self->title_.c_str());
+            sd_bus_message_append(reply, "{sv}", "xesam:artist", "as", 2, "First", "Second");
+            sd_bus_message_close_container(reply);
+            sd_bus_message_close_container(reply);
+        } else {
+            sd_bus_message_unref(reply);
+            return sd_bus_reply_method_errorf(m, "org.freedesktop.DBus.Error.UnknownProperty", "none");
+        }
+        sd_bus_send(nullptr, reply, nullptr);
+        sd_bus_message_unref(reply);
+        return 1;
+    }
+
+    std::string title_;
+    sd_bus* bus_ = nullptr;
+    sd_bus_slot* slot_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> hang_{false};
+};
+
+class MprisDeadline : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string socket = (dir_.path() / "bus").string();
+        const std::string config = (dir_.path() / "bus.conf").string();
+        std::ofstream(config)
+            << "<busconfig><type>session</type><listen>unix:path=" << socket
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+               "<allow own=\"*\"/></policy></busconfig>\n";
+        bus_ = std::make_unique<test::ServerProcess>(
+            std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config});
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(std::filesystem::exists(socket)) << "the bus did not start";
+        ASSERT_GE(sd_bus_open_user(&hung_), 0);
+    }
+    void TearDown() override { sd_bus_flush_close_unref(hung_); }
+
+    // Names owned by a connection that never reads its socket again.
+    void own_hung(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "org.mpris.MediaPlayer2.hung" + std::to_string(i);
+            ASSERT_GE(sd_bus_request_name(hung_, name.c_str(), 0), 0) << name;
+        }
+    }
+
+    static std::shared_ptr<MediaSession> playing(const std::vector<std::shared_ptr<MediaSession>>& sessions) {
+        for (const auto& s : sessions) {
+            auto info = s->playback_info(kShortWait);
+            if (info && info->status == MediaPlaybackStatus::Playing) {
+                return s;
+            }
+        }
+        return nullptr;
+    }
+
+    static constexpr Duration kDeadline = 500ms;
+    static constexpr Duration kShortWait = 10ms;
+    test::TempDir dir_;
+    std::unique_ptr<test::ServerProcess> bus_;
+    sd_bus* hung_ = nullptr;
+};
+
+TEST_F(MprisDeadline, TwentyNamesThatNeverAnswerCostThePollOneDeadline) {
+    own_hung(20);
+    AnsweringPlayer good("org.mpris.MediaPlayer2.zgood", "Good Title");
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    for (int poll = 0; poll < 3; ++poll) {
+        SCOPED_TRACE(poll);
+        const auto start = std::chrono::steady_clock::now();
+        auto sessions = manager->sessions(kDeadline);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(sessions.has_value());
+        // Read one by one, the hung names would take 20 bounds; together they take the deadline.
+        EXPECT_LT(took, kDeadline + 700ms);
+        auto session = playing(*sessions);
+        ASSERT_NE(session, nullptr) << "the answering player is missing";
+        auto meta = session->fetch_metadata(kShortWait);
+        ASSERT_TRUE(meta.has_value());
+        EXPECT_EQ(meta->title, "Good Title");
+        EXPECT_EQ(meta->artist, "First");
+    }
+}
+
+TEST_F(MprisDeadline, APlayerThatStopsAnsweringKeepsItsLastState) {
+    AnsweringPlayer good("org.mpris.MediaPlayer2.good", "Kept Title");
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    auto first = manager->sessions(kDeadline);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_NE(playing(*first), nullptr);
+
+    good.hang();
+    for (int poll = 0; poll < 3; ++poll) {
+        SCOPED_TRACE(poll);
+        auto later = manager->sessions(kDeadline);
+        ASSERT_TRUE(later.has_value());
+        auto session = playing(*later);
+        ASSERT_NE(session, nullptr) << "the silent player lost its state";
+        auto meta = session->fetch_metadata(kShortWait);
+        ASSERT_TRUE(meta.has_value());
+        EXPECT_EQ(meta->title, "Kept Title");
+    }
+}
+
+TEST_F(MprisDeadline, ATitleOverTheCapArrivesCutAtACharacter) {
+    std::string title;
+    while (title.size() < 200'000) {
+        title += "\xE6\x97\xA5";  // 日, three bytes
+    }
+    AnsweringPlayer good("org.mpris.MediaPlayer2.long", title);
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    auto sessions = manager->sessions(kDeadline);
+    ASSERT_TRUE(sessions.has_value());
+    auto session = playing(*sessions);
+    ASSERT_NE(session, nullptr);
+    auto meta = session->fetch_metadata(kShortWait);
+    ASSERT_TRUE(meta.has_value() && meta->title.has_value());
+    EXPECT_LE(meta->title->size(), kPeerTextMaxBytes);
+    EXPECT_GT(meta->title->size(), kPeerTextMaxBytes - 3);
+    EXPECT_TRUE(is_valid_utf8(*meta->title));
+    EXPECT_EQ(*meta->title, title.substr(0, meta->title->size()));
+}
+
+}  // namespace
+}  // namespace velora::platform::mpris
