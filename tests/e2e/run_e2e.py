@@ -6,7 +6,8 @@ outlives it) and several run side by side.
     tests/e2e/run_e2e.py [--build build/dev] [--jobs 4] [-k pattern] [--wm openbox|none]
 
 Tests marked also_with_window_manager run a second time with the window manager (openbox unless
---wm says otherwise; "none" leaves that pass out) managing their display.
+--wm says otherwise; "none" leaves that pass out) managing their display. Tests marked slow (web
+browsers) run one at a time in a lane of their own beside the others. Every test_*.py here is run.
 """
 
 import argparse
