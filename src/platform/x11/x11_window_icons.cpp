@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/icon_bits.h"
-#include "platform/x11/icon_image.h"
-#include "platform/x11/icon_theme.h"
+#include "platform/xdg/icon_image.h"
+#include "platform/xdg/icon_theme.h"
 #include "text/case.h"
 #include "platform/x11/x11_connection.h"
 
@@ -22,6 +22,9 @@ namespace {
 // Enough for any desktop; a client list beyond it is not walked further on the UI thread.
 constexpr std::size_t kMaxWindows = 256;
 constexpr std::uint32_t kMaxWindowIconSide = 1024;
+// A _NET_WM_ICON holds every size a window offers; 256, 128, 64, 48, 32 and 16 px together take
+// about 350 KiB. Larger ones are refused unread: their size is asked first.
+constexpr unsigned long kMaxIconPropertyBytes = 512UL * 1024UL;
 
 // Format-32 property items arrive as longs; only their low 32 bits carry the value.
 std::vector<std::uint32_t> items_of(const XConnection::Property& p) {
@@ -67,7 +70,7 @@ std::optional<Bitmap> pick_net_wm_icon(std::span<const std::uint32_t> items) {
             break;
         }
         const int side = static_cast<int>(std::max(w, h));
-        const std::pair<bool, int> rank{side < kSmallIconSize, std::abs(side - kWantedIconSize)};
+        const std::pair<bool, int> rank{side < xdg::kSmallIconSize, std::abs(side - xdg::kWantedIconSize)};
         if (!best || rank < best_rank) {
             best = items.subspan(at, std::size_t{w} * h + 2);
             best_rank = rank;
@@ -82,7 +85,7 @@ std::optional<Bitmap> pick_net_wm_icon(std::span<const std::uint32_t> items) {
     out.height = static_cast<int>((*best)[1]);
     // Straight alpha without a mask: the usual premultiplication.
     out.pixels = premultiply_icon_bits(best->subspan(2), std::nullopt);
-    return fit_icon_size(std::move(out));
+    return xdg::fit_icon_size(std::move(out));
 }
 
 X11WindowIcons::X11WindowIcons(std::unique_ptr<XConnection> x) : x_(std::move(x)) {}
@@ -103,8 +106,15 @@ std::optional<Bitmap> X11WindowIcons::first_window_icon(Matches matches) {
         if (!matches(w)) {
             continue;
         }
+        XConnection::Property size;
+        if (!x_->get_property(w, x_->atom("_NET_WM_ICON"), XA_CARDINAL, size, 0) || size.format != 32 ||
+            size.bytes_after == 0 || size.bytes_after > kMaxIconPropertyBytes) {
+            continue;
+        }
         XConnection::Property icon;
-        if (x_->get_property(w, x_->atom("_NET_WM_ICON"), XA_CARDINAL, icon)) {
+        if (x_->get_property(w, x_->atom("_NET_WM_ICON"), XA_CARDINAL, icon,
+                             static_cast<long>(size.bytes_after / 4)) &&
+            icon.bytes_after == 0) {
             std::vector<std::uint32_t> items = items_of(icon);
             out = pick_net_wm_icon(items);
             if (out) {

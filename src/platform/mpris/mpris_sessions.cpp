@@ -1,0 +1,632 @@
+#include "platform/mpris/mpris_sessions.h"
+
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/posix/process_path.h"
+#include "text/case.h"
+#include "text/peer_text.h"
+
+namespace velora::platform::mpris {
+namespace {
+
+constexpr std::string_view kPrefix = "org.mpris.MediaPlayer2.";
+constexpr const char* kPath = "/org/mpris/MediaPlayer2";
+constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+constexpr const char* kRoot = "org.mpris.MediaPlayer2";
+constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+
+std::uint64_t usec(Duration d) {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+    return us <= 0 ? 1 : static_cast<std::uint64_t>(us);
+}
+
+// One reference to the monitor thread's bus connection, shared by the manager and its sessions.
+struct Bus {
+    sd_bus* bus = nullptr;
+    ~Bus() {
+        if (bus != nullptr) {
+            sd_bus_flush_close_unref(bus);
+        }
+    }
+};
+
+struct Message {
+    sd_bus_message* m = nullptr;
+    ~Message() { sd_bus_message_unref(m); }
+};
+
+struct Error {
+    sd_bus_error e{};  // SD_BUS_ERROR_NULL, which is a C compound literal
+    ~Error() { sd_bus_error_free(&e); }
+};
+
+// A string the reply holds at its read position, capped before it is copied.
+std::optional<std::string> read_capped_string(sd_bus_message* m) {
+    const char* s = nullptr;
+    if (sd_bus_message_read(m, "s", &s) < 0 || s == nullptr) {
+        return std::nullopt;
+    }
+    return capped_peer_text(s);
+}
+
+// First entry of an "as" variant value. Only the first is copied; the rest are stepped over in the
+// reply, which costs no allocation however many there are.
+std::optional<std::string> read_first_string_of_array(sd_bus_message* m) {
+    if (sd_bus_message_enter_container(m, 'a', "s") < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> first;
+    const char* s = nullptr;
+    while (sd_bus_message_read(m, "s", &s) > 0) {
+        if (!first && s != nullptr) {
+            first = capped_peer_text(s);
+        }
+    }
+    sd_bus_message_exit_container(m);
+    return first;
+}
+
+// The part of a Metadata reply (positioned inside its variant) the dock uses.
+struct MetadataReply {
+    MediaMetadata meta;
+    std::optional<std::string> url;
+};
+
+std::optional<MetadataReply> parse_metadata(sd_bus_message* m) {
+    MetadataReply out;
+    if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) {
+        return std::nullopt;
+    }
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+        const char* key = nullptr;
+        if (sd_bus_message_read(m, "s", &key) < 0 || key == nullptr) {
+            break;
+        }
+        const char* contents = nullptr;
+        char type = 0;
+        if (sd_bus_message_peek_type(m, &type, &contents) < 0 || contents == nullptr) {
+            break;
+        }
+        std::string_view k(key);
+        std::string_view sig(contents);
+        bool used = false;
+        if ((k == "xesam:title" || k == "xesam:url") && sig == "s") {
+            sd_bus_message_enter_container(m, 'v', "s");
+            if (auto s = read_capped_string(m)) {
+                (k == "xesam:title" ? out.meta.title : out.url) = std::move(s);
+            }
+            sd_bus_message_exit_container(m);
+            used = true;
+        } else if ((k == "xesam:artist" || k == "xesam:albumArtist") && sig == "as") {
+            sd_bus_message_enter_container(m, 'v', "as");
+            auto first = read_first_string_of_array(m);
+            (k == "xesam:artist" ? out.meta.artist : out.meta.album_artist) = std::move(first);
+            sd_bus_message_exit_container(m);
+            used = true;
+        }
+        if (!used) {
+            sd_bus_message_skip(m, "v");
+        }
+        sd_bus_message_exit_container(m);
+    }
+    return out;
+}
+
+// What the poll knows of one player. A poll updates it from the answers that came in time; the
+// sessions handed to the core read it, so a player that did not answer keeps its last known state.
+struct PlayerState {
+    explicit PlayerState(std::string bus_name) : name(std::move(bus_name)) {}
+    std::string name;
+    std::optional<std::string> app_id;  // resolved once, from the first poll that could
+    std::optional<pid_t> pid;           // the bus's answer; 0 when it had none
+    std::optional<std::string> desktop_entry;
+    bool desktop_entry_answered = false;
+    std::optional<MediaPlaybackStatus> status;
+    std::optional<MetadataReply> metadata;
+    // Each read backs off on its own: a player whose metadata read hangs still has its status
+    // read at every poll, and keeps its tile.
+    struct Misses {
+        int count = 0;  // polls in a row without an answer
+        Instant first{};
+        Instant next_ask{};
+    };
+    Misses status_misses;
+    Misses metadata_misses;
+};
+
+// A name that did not answer is asked again at the next poll, then after longer and longer waits,
+// up to this; its last answer is kept as long (then it counts as gone quiet and shows no more).
+constexpr Duration kLongestBackOff = std::chrono::seconds(30);
+constexpr Duration kFirstBackOff = std::chrono::milliseconds(900);
+// How long a player that dropped its bus name is still listed with its last state.
+constexpr Duration kVanishedKept = std::chrono::seconds(2);
+
+Duration back_off_after(int misses) {
+    Duration wait = kFirstBackOff;
+    for (int i = 1; i < misses && wait < kLongestBackOff; ++i) {
+        wait *= 2;
+    }
+    return std::min(wait, kLongestBackOff);
+}
+
+MediaPlaybackStatus status_of(std::string_view text) {
+    if (text == "Playing") {
+        return MediaPlaybackStatus::Playing;
+    }
+    if (text == "Paused") {
+        return MediaPlaybackStatus::Paused;
+    }
+    return MediaPlaybackStatus::Stopped;
+}
+
+// Calls sent together and answered into their players' states; whatever has not answered when the
+// batch ends is cancelled (its slot released, so a late reply is dropped by the bus library).
+class CallBatch {
+  public:
+    enum class Ask { Pid, DesktopEntry, Status, Metadata };
+
+    explicit CallBatch(sd_bus* bus) : bus_(bus) {}
+    CallBatch(const CallBatch&) = delete;
+    CallBatch& operator=(const CallBatch&) = delete;
+
+    bool send(PlayerState& player, Ask ask, Duration bound) {
+        Message call;
+        int r = 0;
+        if (ask == Ask::Pid) {
+            r = sd_bus_message_new_method_call(bus_, &call.m, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                               "org.freedesktop.DBus", "GetConnectionUnixProcessID");
+            if (r >= 0) {
+                r = sd_bus_message_append(call.m, "s", player.name.c_str());
+            }
+        } else {
+            r = sd_bus_message_new_method_call(bus_, &call.m, player.name.c_str(), kPath, kProperties, "Get");
+            if (r >= 0) {
+                r = ask == Ask::DesktopEntry ? sd_bus_message_append(call.m, "ss", kRoot, "DesktopEntry")
+                    : ask == Ask::Status     ? sd_bus_message_append(call.m, "ss", kPlayer, "PlaybackStatus")
+                                             : sd_bus_message_append(call.m, "ss", kPlayer, "Metadata");
+            }
+        }
+        if (r < 0) {
+            return false;
+        }
+        auto pending = std::make_unique<Pending>();
+        pending->batch = this;
+        pending->player = &player;
+        pending->ask = ask;
+        if (sd_bus_call_async(bus_, &pending->slot, call.m, on_reply, pending.get(), usec(bound)) < 0) {
+            pending->slot = nullptr;
+            return false;
+        }
+        pending_.push_back(std::move(pending));
+        ++outstanding_;
+        return true;
+    }
+
+    // Runs the bus until every call has answered or the deadline has come. False when the
+    // connection failed.
+    bool wait_until(Instant deadline, const Clock& clock) {
+        while (outstanding_ > 0) {
+            int r = 0;
+            while (outstanding_ > 0 && (r = sd_bus_process(bus_, nullptr)) > 0) {
+            }
+            if (r < 0) {
+                return false;
+            }
+            if (outstanding_ == 0) {
+                break;
+            }
+            const Instant now = clock.now();
+            if (now >= deadline) {
+                break;
+            }
+            if (sd_bus_wait(bus_, usec(deadline - now)) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether the player was asked `ask` in this batch, and answered (an error is an answer).
+    enum class Outcome { NotAsked, Answered, Missed };
+    Outcome outcome(const PlayerState& player, Ask ask) const {
+        for (const auto& p : pending_) {
+            if (p->player == &player && p->ask == ask) {
+                return p->answered ? Outcome::Answered : Outcome::Missed;
+            }
+        }
+        return Outcome::NotAsked;
+    }
+
+  private:
+    struct Pending {
+        CallBatch* batch = nullptr;
+        PlayerState* player = nullptr;
+        Ask ask = Ask::Status;
+        sd_bus_slot* slot = nullptr;
+        bool answered = false;
+        ~Pending() { sd_bus_slot_unref(slot); }
+    };
+
+    static int on_reply(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) noexcept {
+        auto* p = static_cast<Pending*>(userdata);
+        --p->batch->outstanding_;
+        // The library's own time-out is no answer from the player, nor is the bus's word that the
+        // name has just lost its owner: its last state stays.
+        if (sd_bus_message_is_method_error(m, SD_BUS_ERROR_TIMEOUT) != 0 ||
+            sd_bus_message_is_method_error(m, SD_BUS_ERROR_SERVICE_UNKNOWN) != 0 ||
+            sd_bus_message_is_method_error(m, SD_BUS_ERROR_NAME_HAS_NO_OWNER) != 0) {
+            return 0;
+        }
+        p->answered = true;
+        PlayerState& player = *p->player;
+        const bool failed = sd_bus_message_is_method_error(m, nullptr) != 0;
+        switch (p->ask) {
+            case Ask::Pid: {
+                std::uint32_t pid = 0;
+                player.pid = !failed && sd_bus_message_read(m, "u", &pid) >= 0 ? static_cast<pid_t>(pid) : 0;
+                break;
+            }
+            case Ask::DesktopEntry:
+                player.desktop_entry_answered = true;
+                if (!failed && sd_bus_message_enter_container(m, 'v', "s") >= 0) {
+                    player.desktop_entry = read_capped_string(m);
+                }
+                break;
+            case Ask::Status:
+                player.status.reset();
+                if (!failed && sd_bus_message_enter_container(m, 'v', "s") >= 0) {
+                    if (auto s = read_capped_string(m)) {
+                        player.status = status_of(*s);
+                    }
+                }
+                break;
+            case Ask::Metadata:
+                player.metadata.reset();
+                if (!failed && sd_bus_message_enter_container(m, 'v', "a{sv}") >= 0) {
+                    player.metadata = parse_metadata(m);
+                }
+                break;
+        }
+        return 0;
+    }
+
+    sd_bus* bus_;
+    std::vector<std::unique_ptr<Pending>> pending_;
+    std::size_t outstanding_ = 0;
+};
+
+class MprisSession final : public MediaSession {
+  public:
+    MprisSession(std::shared_ptr<Bus> bus, std::shared_ptr<const PlayerState> state)
+        : bus_(std::move(bus)), state_(std::move(state)) {}
+
+    std::optional<std::string> source_app_user_model_id(Duration /*timeout*/) override { return state_->app_id; }
+
+    // Both answer from what the manager's last poll gathered: the poll asked every player at once,
+    // within one deadline, instead of each read waiting on its own.
+    std::optional<MediaPlaybackInfo> playback_info(Duration /*timeout*/) override {
+        if (!state_->status) {
+            return std::nullopt;
+        }
+        MediaPlaybackInfo info;
+        info.status = *state_->status;
+        if (state_->metadata && state_->metadata->url) {
+            info.type = url_looks_like_video(*state_->metadata->url) ? MediaPlaybackType::Video
+                                                                     : MediaPlaybackType::Music;
+        }
+        return info;
+    }
+
+    std::optional<MediaMetadata> fetch_metadata(Duration /*timeout*/) override {
+        if (!state_->metadata) {
+            return std::nullopt;
+        }
+        return state_->metadata->meta;
+    }
+
+    std::optional<bool> try_play(Duration timeout) override { return call("Play", timeout); }
+    std::optional<bool> try_pause(Duration timeout) override { return call("Pause", timeout); }
+    std::optional<bool> try_toggle_play_pause(Duration timeout) override {
+        return call("PlayPause", timeout);
+    }
+
+  private:
+    std::optional<bool> call(const char* method, Duration timeout) {
+        Message call;
+        if (sd_bus_message_new_method_call(bus_->bus, &call.m, state_->name.c_str(), kPath, kPlayer, method) <
+            0) {
+            return std::nullopt;
+        }
+        Error error;
+        Message reply;
+        if (sd_bus_call(bus_->bus, call.m, usec(timeout), &error.e, &reply.m) < 0) {
+            return std::nullopt;
+        }
+        return true;
+    }
+
+    std::shared_ptr<Bus> bus_;
+    std::shared_ptr<const PlayerState> state_;
+};
+
+class MprisManager final : public MediaSessionManager {
+  public:
+    explicit MprisManager(std::shared_ptr<Bus> bus) : bus_(std::move(bus)) {}
+    ~MprisManager() override { sd_bus_slot_unref(owner_changes_); }
+    MprisManager(const MprisManager&) = delete;
+    MprisManager& operator=(const MprisManager&) = delete;
+
+    // Lists the players and reads them all, within `timeout` as a whole: every call goes out at
+    // once and the answers are taken as they come, so players that hang cost the deadline once,
+    // not a bound each.
+    std::optional<std::vector<std::shared_ptr<MediaSession>>> sessions(Duration timeout) override {
+        const Instant deadline = clock_.now() + timeout;
+        auto names = player_names(timeout);
+        if (!names) {
+            return std::nullopt;
+        }
+        const Instant now = clock_.now();
+        std::map<std::string, Player> next;
+        for (const auto& name : *names) {
+            auto it = known_.find(name);
+            if (it != known_.end()) {
+                it->second.gone_since.reset();
+                next.emplace(name, std::move(it->second));
+            } else {
+                auto state = std::make_shared<PlayerState>(name);
+                next.emplace(name, Player{state, std::make_shared<MprisSession>(bus_, state), std::nullopt});
+            }
+        }
+        // A player that dropped its name keeps its tile a little while: one that comes back in that
+        // time continues where it was, so a player that comes and goes many times a second does
+        // not make every other tile move at every poll.
+        for (auto& [name, player] : known_) {
+            if (player.session == nullptr || next.contains(name)) {
+                continue;
+            }
+            // Owned until the last change of its owner the bus told of, even if that was a
+            // moment ago and it is gone again now.
+            auto seen = owned_until_.find(name);
+            const Instant last_owned = seen != owned_until_.end() ? seen->second : now;
+            if (!player.gone_since || last_owned > *player.gone_since) {
+                player.gone_since = last_owned;
+            }
+            if (now - *player.gone_since < kVanishedKept) {
+                next.emplace(name, std::move(player));
+            }
+        }
+        known_ = std::move(next);
+        std::erase_if(owned_until_, [&](const auto& entry) { return now - entry.second >= kVanishedKept; });
+        if (!refresh(deadline)) {
+            return std::nullopt;
+        }
+        std::vector<std::shared_ptr<MediaSession>> out;
+        for (auto& [name, player] : known_) {
+            if (player.state->app_id) {
+                out.push_back(player.session);
+            }
+        }
+        return out;
+    }
+
+  private:
+    struct Player {
+        std::shared_ptr<PlayerState> state;
+        std::shared_ptr<MprisSession> session;
+        std::optional<Instant> gone_since;  // when the name was last seen without an owner
+    };
+
+    bool refresh(Instant deadline) {
+        const Instant now = clock_.now();
+        const Duration bound = deadline > now ? deadline - now : Duration::zero();
+        CallBatch batch(bus_->bus);
+        for (auto& [name, player] : known_) {
+            PlayerState& state = *player.state;
+            if (player.gone_since) {
+                continue;  // nobody to ask
+            }
+            if (!state.app_id) {
+                if (!state.pid) {
+                    batch.send(state, CallBatch::Ask::Pid, bound);
+                }
+                if (!state.desktop_entry_answered) {
+                    batch.send(state, CallBatch::Ask::DesktopEntry, bound);
+                }
+            }
+            if (now >= state.status_misses.next_ask) {
+                batch.send(state, CallBatch::Ask::Status, bound);
+            }
+            if (now >= state.metadata_misses.next_ask) {
+                batch.send(state, CallBatch::Ask::Metadata, bound);
+            }
+        }
+        if (!batch.wait_until(deadline, clock_)) {
+            return false;
+        }
+        const Instant end = clock_.now();
+        const auto count = [&](PlayerState::Misses& misses, CallBatch::Outcome outcome) {
+            if (outcome == CallBatch::Outcome::Answered) {
+                misses = {};
+            } else if (outcome == CallBatch::Outcome::Missed) {
+                if (misses.count++ == 0) {
+                    misses.first = end;
+                }
+                misses.next_ask = end + back_off_after(misses.count);
+            }
+        };
+        for (auto& [name, player] : known_) {
+            PlayerState& state = *player.state;
+            if (player.gone_since) {
+                continue;
+            }
+            resolve_app_id(state);
+            count(state.status_misses, batch.outcome(state, CallBatch::Ask::Status));
+            count(state.metadata_misses, batch.outcome(state, CallBatch::Ask::Metadata));
+            if (state.status_misses.count > 0 && end - state.status_misses.first >= kLongestBackOff) {
+                state.status.reset();
+                state.metadata.reset();
+            }
+        }
+        return true;
+    }
+
+    // The player's own executable stem joins it with its audio stream; without one (no pid, or a
+    // sandbox, which reports pid 2 for everything) its desktop entry, else its bus name.
+    static void resolve_app_id(PlayerState& state) {
+        if (state.app_id || !state.pid) {
+            return;
+        }
+        if (*state.pid > 2) {
+            if (auto exe = posix::process_executable_path(*state.pid)) {
+                if (std::string stem = posix::executable_stem(*exe); !stem.empty()) {
+                    state.app_id = std::move(stem);
+                    return;
+                }
+            }
+        }
+        if (!state.desktop_entry_answered) {
+            return;  // asked again at the next poll
+        }
+        state.app_id = state.desktop_entry && !state.desktop_entry->empty() ? *state.desktop_entry
+                                                                             : mpris_player_name(state.name);
+    }
+
+    // The players' bus names, sorted. The bus is asked once; from then on its NameOwnerChanged
+    // signals keep the set, so a poll that finds no signal waiting costs no round trip to the bus.
+    std::optional<std::vector<std::string>> player_names(Duration timeout) {
+        if (watched_) {
+            int r = 0;
+            while ((r = sd_bus_process(bus_->bus, nullptr)) > 0) {
+            }
+            if (r < 0 || sd_bus_is_open(bus_->bus) <= 0) {
+                return std::nullopt;  // the bus went away: a new connection at the next poll
+            }
+            return std::vector<std::string>(watched_->begin(), watched_->end());
+        }
+        // The match goes first, so that no change between the listing and the match is missed. The
+        // signals that come before the listing's reply are older than it; applied later, in order,
+        // they leave each name as the listing has it.
+        if (owner_changes_ == nullptr && !watch_refused_ &&
+            sd_bus_add_match(bus_->bus, &owner_changes_,
+                             "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                             "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                             "arg0namespace='org.mpris.MediaPlayer2'",
+                             on_owner_changed, this) < 0) {
+            owner_changes_ = nullptr;
+            watch_refused_ = true;  // a bus without such matches is listed at every poll
+        }
+        auto names = list_names(timeout);
+        if (names && owner_changes_ != nullptr) {
+            watched_.emplace(names->begin(), names->end());
+        }
+        return names;
+    }
+
+    std::optional<std::vector<std::string>> list_names(Duration timeout) {
+        Message call;
+        if (sd_bus_message_new_method_call(bus_->bus, &call.m, "org.freedesktop.DBus",
+                                           "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           "ListNames") < 0) {
+            return std::nullopt;
+        }
+        Error error;
+        Message reply;
+        if (sd_bus_call(bus_->bus, call.m, usec(timeout), &error.e, &reply.m) < 0 ||
+            sd_bus_message_enter_container(reply.m, 'a', "s") < 0) {
+            return std::nullopt;
+        }
+        std::vector<std::string> names;
+        const char* s = nullptr;
+        while (sd_bus_message_read(reply.m, "s", &s) > 0) {
+            if (s != nullptr && std::string_view(s).starts_with(kPrefix)) {
+                names.emplace_back(s);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static int on_owner_changed(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) noexcept {
+        auto* self = static_cast<MprisManager*>(userdata);
+        const char* name = nullptr;
+        const char* old_owner = nullptr;
+        const char* new_owner = nullptr;
+        if (!self->watched_ || sd_bus_message_read(m, "sss", &name, &old_owner, &new_owner) < 0 ||
+            name == nullptr || !std::string_view(name).starts_with(kPrefix)) {
+            return 0;
+        }
+        if (new_owner == nullptr || *new_owner == '\0') {
+            self->watched_->erase(name);
+        } else {
+            self->watched_->insert(name);
+        }
+        // Either way the name had an owner up to now (or has one from now on).
+        self->owned_until_.insert_or_assign(name, self->clock_.now());
+        return 0;
+    }
+
+    std::shared_ptr<Bus> bus_;
+    SteadyClock clock_;
+    std::map<std::string, Player> known_;
+    sd_bus_slot* owner_changes_ = nullptr;
+    bool watch_refused_ = false;
+    std::optional<std::set<std::string>> watched_;  // the players, once the signals keep them
+    std::map<std::string, Instant> owned_until_;    // names whose owner changed lately, and when
+};
+
+}  // namespace
+
+std::string mpris_player_name(std::string_view bus_name) {
+    if (bus_name.starts_with(kPrefix)) {
+        bus_name.remove_prefix(kPrefix.size());
+    }
+    if (auto dot = bus_name.find(".instance"); dot != std::string_view::npos) {
+        bus_name = bus_name.substr(0, dot);
+    }
+    return std::string(bus_name);
+}
+
+bool url_looks_like_video(std::string_view url) {
+    std::string lower = ascii_lower(url);
+    static constexpr std::array<std::string_view, 11> kSites = {
+        "youtube.com/",     "youtu.be/",       "vimeo.com/",      "twitch.tv/",
+        "netflix.com/",     "primevideo.com/", "disneyplus.com/", "bilibili.com/video",
+        "dailymotion.com/", "hulu.com/",       "tv.apple.com/"};
+    for (auto site : kSites) {
+        if (lower.find(site) != std::string::npos) {
+            return true;
+        }
+    }
+    std::string_view path = lower;
+    if (auto q = path.find_first_of("?#"); q != std::string_view::npos) {
+        path = path.substr(0, q);
+    }
+    static constexpr std::array<std::string_view, 14> kExtensions = {".mp4", ".mkv",  ".webm", ".avi", ".mov",
+                                                                     ".m4v", ".mpg",  ".mpeg", ".wmv", ".flv",
+                                                                     ".ts",  ".m2ts", ".ogv",  ".3gp"};
+    for (auto ext : kExtensions) {
+        if (path.ends_with(ext)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<MediaSessionManager> MprisSessionSource::request_manager(Duration /*timeout*/) {
+    auto bus = std::make_shared<Bus>();
+    if (sd_bus_open_user(&bus->bus) < 0) {
+        bus->bus = nullptr;
+        return nullptr;
+    }
+    return std::make_unique<MprisManager>(std::move(bus));
+}
+
+}  // namespace velora::platform::mpris
