@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "media/media_item.h"
+#include "platform/window_handle.h"
 
 namespace velora::platform {
 
