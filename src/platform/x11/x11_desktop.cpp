@@ -711,7 +711,7 @@ std::int32_t X11Desktop::track_popup_menu(DockWindowId owner, std::span<const Me
     }
     (void)owner;
     in_menu_ = true;
-    std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale, signal_fd_);
+    std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale, signal_fd_, docks_need_shape());
     in_menu_ = false;
     // The menu's own loop took the pointer's events.
     pointer_stale_ = true;
