@@ -211,7 +211,7 @@ struct BodyOrigin {
     std::int64_t y = 0;
 };
 BodyOrigin place_body(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
-                      const platform::ScreenRect& work_area, Placement placement);
+                      const ScreenRect& work_area, Placement placement);
 
 // Index of the first visible tile: min(first_request, max(0, count - 7)).
 std::uint64_t first_visible_tile(std::size_t tile_count, std::uint64_t first_request);
@@ -231,7 +231,7 @@ void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language
                     platform::Instant now);
 
 // Where the window goes so that the body lands where place_dock put it, and its pixel size.
-WindowRect dock_window_rect(const DockLayout& layout, float scale);
+WindowBounds dock_window_rect(const DockLayout& layout, float scale);
 
 // The layout the dock is drawn with (placed, tooltip added); the window rectangle and a free dock's
 // anchor are taken from it.

@@ -99,7 +99,7 @@ void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop&
     const Settings& settings = present.settings != nullptr ? *present.settings : kDefaults;
 
     DockLayout layout = lay_out_dock(dock, settings.vertical, settings.language, now);
-    const WindowRect rect = dock.window_rect;
+    const WindowBounds rect = dock.window_rect;
     const std::int32_t width = rect.width;
     const std::int32_t height = rect.height;
 
@@ -112,7 +112,7 @@ void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop&
             canvas->flush();
             canvas.reset();
             apply_opacity(bitmap, dock_alpha_factor(settings.opacity, dock.activity));
-            desktop.update_dock_window(dock.window, platform::WindowBounds{rect.x, rect.y, width, height},
+            desktop.update_dock_window(dock.window, WindowBounds{rect.x, rect.y, width, height},
                                        platform::PixelView{bitmap.pixels.data(), width, height});
         }
     }

@@ -130,8 +130,7 @@ MessageResult window_proc(AppState* state, platform::DockWindowId window,
             if (dock == nullptr) {
                 return kPassOn;
             }
-            const std::uint8_t shape = dock->cursor_shape <= kCursorHand ? dock->cursor_shape : kCursorMove;
-            state->desktop.set_cursor(static_cast<platform::CursorShape>(shape));
+            state->desktop.set_cursor(dock->cursor_shape);
             return handled(1);
         }
         case MessageKind::Command:

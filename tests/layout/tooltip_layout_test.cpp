@@ -243,8 +243,8 @@ TEST(TooltipFit, ShiftsLeftOverflowByWholeDevicePixelsAndKeepsTheDockInPlace) {
     EXPECT_FLOAT_EQ(after.window_size.width - before.window_size.width, shift);
     EXPECT_FLOAT_EQ(after.arrow.tip.x, after.slots[0].x + after.slots[0].width / 2);
 
-    const WindowRect wb = dock_window_rect(before, dock.scale);
-    const WindowRect wa = dock_window_rect(after, dock.scale);
+    const WindowBounds wb = dock_window_rect(before, dock.scale);
+    const WindowBounds wa = dock_window_rect(after, dock.scale);
     EXPECT_EQ(wb.x - wa.x, 70);
     EXPECT_EQ(wa.x + std::lround(after.body.x * dock.scale), 600);
 }

@@ -85,7 +85,7 @@ DockLayout Harness::layout() {
 
 void Harness::point_at(PointF local) {
     const Dock& d = dock();
-    const WindowRect rect = dock_window_rect(layout(), d.scale);
+    const WindowBounds rect = dock_window_rect(layout(), d.scale);
     desktop_.cursor = platform::Point{rect.x + static_cast<std::int32_t>(std::lround(local.x * d.scale)),
                                       rect.y + static_cast<std::int32_t>(std::lround(local.y * d.scale))};
 }
