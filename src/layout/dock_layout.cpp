@@ -271,9 +271,9 @@ WindowBounds dock_window_rect(const DockLayout& layout, float scale) {
 }
 
 DockLayout lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
-                        platform::Instant now) {
+                        platform::Instant now, platform::TextMeasure* measure) {
     DockLayout layout = place_dock(dock, dock.panel, vertical_setting);
-    layout_tooltip(dock, layout, language, now);
+    layout_tooltip(dock, layout, language, now, measure);
     if (dock.placement == Placement::None) {
         dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
     }
