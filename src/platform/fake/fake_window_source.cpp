@@ -163,6 +163,10 @@ bool FakeWindowSource::is_minimized(WindowHandle w) {
     return window != nullptr && window->minimized;
 }
 
+void FakeWindowSource::bring_to_front(WindowHandle w) {
+    win32::bring_to_front_past_foreground_lock(*this, w);
+}
+
 void FakeWindowSource::restore(WindowHandle w) {
     std::lock_guard<std::mutex> guard(mutex_);
     record({RaiseCallKind::Restore, w, 0, 0});

@@ -152,6 +152,10 @@ bool Win32WindowSource::is_minimized(WindowHandle w) {
     return IsIconic(to_hwnd(w)) != FALSE;
 }
 
+void Win32WindowSource::bring_to_front(WindowHandle w) {
+    bring_to_front_past_foreground_lock(*this, w);
+}
+
 void Win32WindowSource::restore(WindowHandle w) {
     // Posted to the window's thread (done at once for a window of the calling thread).
     ShowWindowAsync(to_hwnd(w), SW_RESTORE);

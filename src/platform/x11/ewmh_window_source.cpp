@@ -531,6 +531,22 @@ void EwmhWindowSource::send_active_window(::Window w, long source) {
     XFlush(d);
 }
 
+void EwmhWindowSource::bring_to_front(WindowHandle w) {
+    if (is_minimized(w)) {
+        restore(w);
+    }
+    if (foreground_window() == w) {
+        bring_to_top(w);
+        return;
+    }
+    set_foreground(w);
+    bring_to_top(w);
+    // Refused, or no window manager to answer: force it.
+    if (foreground_window() != w) {
+        switch_to(w);
+    }
+}
+
 void EwmhWindowSource::restore(WindowHandle w) {
     std::lock_guard lock(mutex_);
     Display* d = x_->display();

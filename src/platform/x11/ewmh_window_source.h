@@ -44,13 +44,7 @@ class EwmhWindowSource final : public WindowSource {
     std::optional<ScreenRect> rect(WindowHandle w) override;
     std::string app_id(WindowHandle w) override;
     bool is_minimized(WindowHandle w) override;
-    void restore(WindowHandle w) override;
-    void bring_to_top(WindowHandle w) override;
-    bool set_foreground(WindowHandle w) override;
-    void switch_to(WindowHandle w) override;
-    std::uint32_t window_thread_id(WindowHandle) override { return 0; }
-    std::uint32_t current_thread_id() override { return 0; }
-    bool attach_input(std::uint32_t, std::uint32_t, bool) override { return false; }
+    void bring_to_front(WindowHandle w) override;
     std::optional<std::string> shell_display_name(std::string_view path) override;
 
   private:
@@ -74,6 +68,11 @@ class EwmhWindowSource final : public WindowSource {
     void ask_filter_facts(FactBatch& batch, ::Window w);
     void ask_collected_facts(FactBatch& batch, ::Window w);
     unsigned long server_time();
+    // The steps of bring_to_front, each under the lock.
+    void restore(WindowHandle w);        // map it and remove _NET_WM_STATE_HIDDEN
+    void bring_to_top(WindowHandle w);   // raise it in the stacking order
+    bool set_foreground(WindowHandle w); // _NET_ACTIVE_WINDOW, waiting briefly for the answer
+    void switch_to(WindowHandle w);      // the request again, and the input focus forced
     void send_active_window(::Window w, long source);
     bool window_manager_running();
     bool wait_until_active(::Window w);
