@@ -53,9 +53,10 @@ FIREFOX_PREFS = {
 CHROMIUM_FLAGS = [
     "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--disable-default-apps", "--disable-extensions",
-    "--disable-features=Translate,MediaRouter,OptimizationHints", "--metrics-recording-only", "--no-pings",
+    "--metrics-recording-only", "--no-pings",
     "--password-store=basic", "--disable-gpu", "--autoplay-policy=no-user-gesture-required",
 ]
+CHROMIUM_FEATURES_OFF = ["Translate", "MediaRouter", "OptimizationHints"]
 
 
 def write_avi(path, seconds=4, width=160, height=120, fps=10, rate=44100, frequency=440.0):
@@ -161,11 +162,14 @@ def write_page(session, title, seconds=12):
     return "file://" + page
 
 
-def start_chromium(session, title, geometry=(100, 100, 640, 400)):
+def start_chromium(session, title, geometry=(100, 100, 640, 400), media_controls=True):
+    """Chromium showing the page; without `media_controls` it offers no MPRIS player (as with the
+    media keys switched off), so its sound is sound without media controls."""
     url = write_page(session, title)
     x, y, w, h = geometry
+    features_off = CHROMIUM_FEATURES_OFF + ([] if media_controls else ["HardwareMediaKeyHandling"])
     argv = ["chromium", f"--user-data-dir={session.path('chromium-profile')}", *CHROMIUM_FLAGS,
-            f"--window-position={x},{y}", f"--window-size={w},{h}"]
+            f"--disable-features={','.join(features_off)}", f"--window-position={x},{y}", f"--window-size={w},{h}"]
     if os.geteuid() == 0:
         argv.append("--no-sandbox")  # its sandbox refuses to start as root
     return session.spawn("chromium", [*argv, url], extra_env={"TMPDIR": private_folder(session, "chromium-tmp")})

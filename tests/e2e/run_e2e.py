@@ -7,7 +7,7 @@ outlives it) and several run side by side.
 
 Tests marked also_with_window_manager run a second time with the window manager (openbox unless
 --wm says otherwise; "none" leaves that pass out) managing their display. Tests marked slow (web
-browsers) run one at a time in a lane of their own beside the others. Every test_*.py here is run.
+browsers) run one at a time in a lane of their own beside the others.
 """
 
 import argparse
@@ -24,15 +24,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 
-def test_modules():
-    """Every test_*.py beside this file."""
-    return sorted(name[:-3] for name in os.listdir(HERE) if name.startswith("test_") and name.endswith(".py"))
+# The modules of the default run. Others (measurements such as test_hostile) run by name: --one.
+TEST_MODULES = ["test_desktop", "test_media", "test_recovery", "test_real_apps", "test_first_run",
+                "test_no_compositor"]
 
 
 def all_tests():
     """(test id, whether it runs again under a window manager, whether it is slow) of every test."""
     from e2e_case import is_slow, runs_with_window_manager
-    suite = unittest.defaultTestLoader.loadTestsFromNames(test_modules())
+    suite = unittest.defaultTestLoader.loadTestsFromNames(TEST_MODULES)
     tests = []
 
     def walk(s):

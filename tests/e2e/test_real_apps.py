@@ -1,8 +1,9 @@
 """Debian's real players and browsers under the program: cvlc playing a video (whose window has no
 _NET_WM_PID) and a sound file, Chromium and Firefox ESR playing a local page's <audio>. For each: one
 tile of the right colour, a press pauses and plays it, the tooltip carries the whole title, the
-card's volume reaches the sound server, and the card's Bring to front brings its window to the front
-(the active window under a window manager, the input focus without one)."""
+card's volume and mute reach the sound server, and the card's Bring to front brings its window to the
+front (the active window under a window manager, the input focus without one). Chromium without its
+media controls makes sound only: a slate tile, and a press on it brings the browser to the front."""
 
 import re
 import shutil
@@ -98,10 +99,7 @@ class RealApplication(EndToEndCase):
 
         if window:
             # Another window comes over and takes the focus, so that Bring to front has work to do.
-            colour = "#%02x%02x%02x" % COVER
-            s.spawn("xlogo", ["xlogo", "-geometry", "300x200+700+100", "-bg", colour, "-fg", colour])
-            other = wait_for(lambda: (self.windows_named("^xlogo$") or [None])[0], 5, "the other window")
-            self.focus_elsewhere(other)
+            self.cover_with_another_window()
 
         # The card's slider sets the application's own stream on the sound server.
         wait_for(self.sink_input, 5, f"{self.binary}'s sink input")
@@ -128,12 +126,24 @@ class RealApplication(EndToEndCase):
 
         # The card's button (below the volume row) brings the application's window to the front.
         s.press(card["card"][0] + 125, card["card"][1] + 72)
+        self.wait_until_in_front(window)
+        self.assert_program_alive()
+
+    def cover_with_another_window(self):
+        """Another window that takes the focus (and, under a window manager, becomes active)."""
+        colour = "#%02x%02x%02x" % COVER
+        self.session.spawn("xlogo", ["xlogo", "-geometry", "300x200+700+100", "-bg", colour, "-fg", colour])
+        other = wait_for(lambda: (self.windows_named("^xlogo$") or [None])[0], 5, "the other window")
+        self.focus_elsewhere(other)
+        return other
+
+    def wait_until_in_front(self, window):
+        s = self.session
         if s.window_manager:
-            wait_for(lambda: s.active_window() == window, 5, f"{self.player}'s window active")
+            wait_for(lambda: s.active_window() == window, 5, f"{self.binary}'s window active")
         else:
             wait_for(lambda: s.run(["xdotool", "getwindowfocus"], check=False).stdout.strip() == str(window), 5,
-                     f"the focus on {self.player}'s window")
-        self.assert_program_alive()
+                     f"the focus on {self.binary}'s window")
 
     def is_card_shown(self, card):
         return geo.is_card(self.session.shot("card").px(card["card"][0] + 120, card["card"][1] + 52))
@@ -190,6 +200,26 @@ class Chromium(RealApplication):
     @also_with_window_manager
     def test_a_page_playing_audio(self):
         self.check_the_application(self.TITLE)
+
+    @slow
+    @also_with_window_manager
+    def test_without_media_controls_a_press_on_its_slate_tile_brings_it_to_the_front(self):
+        s = self.session
+        self.start(demo=False)
+        real_players.start_chromium(s, self.TITLE, media_controls=False)
+        window = wait_for(self.main_window, self.start_seconds, "chromium's window")
+        wait_for(self.sink_input, self.start_seconds, "chromium's sink input")
+        self.assertIsNone(self.player_name(), "chromium offers an MPRIS player after all")
+        # Loud on two polls in a row: a slate tile, one for the browser.
+        self.wait_for_tiles(ONE, ["nonmedia"], 3 * POLL + 3.0, "one slate tile")
+        other = self.cover_with_another_window()
+        cx, cy = ONE_EXPANDED.slot_centre(0)
+        s.move(cx, cy)
+        self.wait_for_tiles(ONE_EXPANDED, ["nonmedia"], 3)
+        s.press(cx, cy)
+        self.wait_until_in_front(window)
+        self.assertNotEqual(window, other)
+        self.assert_program_alive()
 
 
 class Firefox(RealApplication):
