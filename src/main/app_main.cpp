@@ -7,6 +7,7 @@
 #include "ui/app_state.h"
 #include "ui/dock_sync.h"
 #include "ui/main_loop.h"
+#include "ui/present_dock.h"
 #include "ui/window_messages.h"
 
 namespace velora {
@@ -34,6 +35,11 @@ int app_main(const std::vector<std::string>& args, NativePlatform& native) {
         return factory && start_activation(item, factory());
     };
     services.present_dock = native.present_dock;
+    if (!services.present_dock && native.canvases != nullptr) {
+        services.present_dock = [canvases = native.canvases](AppState& state, std::size_t index) {
+            present_dock(state, index, *canvases);
+        };
+    }
     services.icon_source = native.icon_source;
     services.text_measure = native.text_measure;
 

@@ -5,6 +5,7 @@
 
 #include "config/launch_at_sign_in.h"
 #include "render/present.h"
+#include "ui/present_dock.h"
 #include "ui/frame_step.h"
 
 namespace velora::tools {
@@ -22,8 +23,7 @@ platform::DisplayInfo display(std::uint32_t dpi) {
     return d;
 }
 
-AppServices services(platform::fake::FakeDesktop& desktop, platform::CanvasFactory& canvases,
-                     platform::System& system, platform::LaunchStore& store) {
+AppServices services(platform::CanvasFactory& canvases, platform::System& system, platform::LaunchStore& store) {
     AppServices s;
     // Wired as start-up wires them, over the fake system and launch store.
     s.launch_at_sign_in_enabled = [&system, &store] { return launch_at_sign_in_enabled(system, store); };
@@ -35,24 +35,16 @@ AppServices services(platform::fake::FakeDesktop& desktop, platform::CanvasFacto
     // An activation thread starts for every item that names a window.
     s.start_activation = [](const MediaItem& item) { return item.window.has_value(); };
     s.text_measure = canvases.text_measure();
-    s.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
-        if (index >= state.docks.size()) {
-            return;
-        }
-        const PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
-        // Letter avatars throughout: the pictures must not depend on the icons installed here.
-        const TileIconLookup no_icons = [](const MediaItem&, float) -> const platform::Bitmap* {
-            return nullptr;
-        };
-        present_dock(state.docks[index], present, desktop, canvases, no_icons, desktop.clock().now());
-    };
+    // Letter avatars throughout: no icon source is wired, so the pictures do not depend on the
+    // icons installed here.
+    s.present_dock = [&canvases](AppState& state, std::size_t index) { present_dock(state, index, canvases); };
     return s;
 }
 
 }  // namespace
 
 Harness::Harness(std::uint32_t dpi, Settings settings, MediaSnapshot items)
-    : system_('\\'), state_(desktop_, services(desktop_, canvases_, system_, launch_store_)) {
+    : system_('\\'), state_(desktop_, services(canvases_, system_, launch_store_)) {
     system_.set_executable_path("C:\\Program Files\\Velora Media Control\\VeloraMediaControl.exe");
     launch_store_.fail(platform::fake::LaunchCall::Write, kLaunchWriteFailure);
     desktop_.displays = {display(dpi)};

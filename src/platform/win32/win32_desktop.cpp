@@ -1,5 +1,5 @@
 // Win32Desktop: the dock window class and its procedure, dock windows, pointer, buttons and
-// cursors. The procedure reaches the desktop through a pointer of the UI thread (Windows calls it
+// cursors. The procedure reaches the desktop through the window's own user data (Windows calls it
 // without one of ours) and hands each message, translated, to the core's sink; the answer decides
 // between the core's result and DefWindowProcW. The frame clock, displays, tray and menu, and the
 // layered update live in their own files.
@@ -10,13 +10,18 @@
 namespace velora::platform::win32 {
 namespace {
 
-thread_local Win32Desktop* t_desktop = nullptr;
-
+// Each dock window keeps its desktop in GWLP_USERDATA, set from the creation parameters on the
+// first message that carries them; the few messages before it get the default handling.
 LRESULT CALLBACK dock_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    if (t_desktop == nullptr) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* desktop = reinterpret_cast<Win32Desktop*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (desktop == nullptr) {
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
-    return t_desktop->handle(hwnd, message, wparam, lparam);
+    return desktop->handle(hwnd, message, wparam, lparam);
 }
 
 void register_dock_class() {
@@ -58,7 +63,6 @@ HICON app_icon(bool small) {
 }
 
 Win32Desktop::Win32Desktop() {
-    t_desktop = this;
     taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
     register_dock_class();
 }
@@ -71,9 +75,6 @@ Win32Desktop::~Win32Desktop() {
         DestroyWindow(hwnd);
     }
     close_timer();
-    if (t_desktop == this) {
-        t_desktop = nullptr;
-    }
 }
 
 LRESULT Win32Desktop::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -121,7 +122,7 @@ std::optional<DockWindowId> Win32Desktop::create_dock_window(WindowBounds bounds
     HWND hwnd =
         CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kDockWindowClass,
                         kDockWindowTitle, WS_POPUP, bounds.x, bounds.y, bounds.width, bounds.height, nullptr,
-                        nullptr, GetModuleHandleW(nullptr), nullptr);
+                        nullptr, GetModuleHandleW(nullptr), this);
     if (hwnd == nullptr) {
         return std::nullopt;
     }

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/icon_bits.h"
+#include "platform/win32/win32_com_ptr.h"
+#include "platform/win32/win32_gdi_owners.h"
 #include "platform/win32/win32_wide.h"
 #include "text/classes.h"
 
@@ -39,13 +41,12 @@ std::optional<std::vector<std::uint32_t>> read_bitmap_bits(HBITMAP bitmap, int w
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = static_cast<DWORD>(bits.size() * 4);
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr) {
+    const ScreenDc screen;
+    if (!screen) {
         return std::nullopt;
     }
     const int lines =
-        GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+        GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
     if (lines == 0) {
         return std::nullopt;
     }
@@ -119,14 +120,13 @@ std::optional<Bitmap> from_image_list(int index) {
         return std::nullopt;
     }
     for (int list : {SHIL_JUMBO, SHIL_EXTRALARGE}) {
-        IImageList* images = nullptr;
-        if (FAILED(SHGetImageList(list, kIidImageList, reinterpret_cast<void**>(&images))) ||
-            images == nullptr) {
+        ComPtr<IImageList> images;
+        if (FAILED(SHGetImageList(list, kIidImageList, images.put_void())) || !images) {
             continue;
         }
         HICON icon = nullptr;
         const HRESULT got = images->GetIcon(index, ILD_TRANSPARENT, &icon);
-        images->Release();
+        images.reset();
         if (SUCCEEDED(got) && icon != nullptr) {
             if (auto bitmap = bitmap_from_icon(icon)) {
                 return bitmap;
@@ -157,21 +157,18 @@ std::optional<Bitmap> bitmap_from_icon(HICON icon) {
     if (icon == nullptr) {
         return std::nullopt;
     }
+    const UniqueIcon owned(icon);
     std::optional<Bitmap> out;
     ICONINFO info{};
     if (GetIconInfo(icon, &info) != 0) {
+        // GetIconInfo hands out copies of the icon's two bitmaps: ours to delete.
+        const UniqueBitmap colour(info.hbmColor);
+        const UniqueBitmap mask(info.hbmMask);
         out = from_icon_bitmaps(info);
-        if (info.hbmColor != nullptr) {
-            DeleteObject(info.hbmColor);
-        }
-        if (info.hbmMask != nullptr) {
-            DeleteObject(info.hbmMask);
-        }
     }
     if (!out) {
         out = from_gdiplus(icon);
     }
-    DestroyIcon(icon);
     return out;
 }
 

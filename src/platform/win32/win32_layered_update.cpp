@@ -1,11 +1,12 @@
 // Win32Desktop::update_dock_window: the finished premultiplied frame goes to the layered window in
 // one UpdateLayeredWindow call with per-pixel alpha, together with the window's new position and
 // size. The pixels are copied into a top-down 32-bit DIB section selected into a memory DC; every
-// GDI object made here is released before returning. A failure anywhere leaves the window with its
+// GDI object made here has its owner (win32_gdi_owners.h) and is gone before returning. A failure anywhere leaves the window with its
 // previous content.
 #include <cstring>
 
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_gdi_owners.h"
 
 namespace velora::platform::win32 {
 
@@ -16,13 +17,12 @@ void Win32Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, 
     }
     const auto w = static_cast<std::size_t>(pixels.width);
     const auto h = static_cast<std::size_t>(pixels.height);
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr) {
+    const ScreenDc screen;
+    if (!screen) {
         return;
     }
-    HDC memory = CreateCompatibleDC(screen);
-    if (memory == nullptr) {
-        ReleaseDC(nullptr, screen);
+    const UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+    if (!memory) {
         return;
     }
     BITMAPINFO info{};
@@ -34,16 +34,12 @@ void Win32Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, 
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = static_cast<DWORD>(w * h * 4);
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib == nullptr || bits == nullptr) {
-        if (dib != nullptr) {
-            DeleteObject(dib);
-        }
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
+    const UniqueBitmap dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib || bits == nullptr) {
         return;
     }
-    HGDIOBJ old = SelectObject(memory, dib);
+    // Declared last, so it is put back out before the bitmap and the context go.
+    const SelectedObject selected(memory.get(), dib.get());
     // 0xAARRGGBB in memory is B, G, R, A: the byte order of a 32-bit DIB with premultiplied alpha.
     std::memcpy(bits, pixels.pixels, w * h * 4);
     GdiFlush();
@@ -52,11 +48,7 @@ void Win32Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, 
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     // A refused update (no composition, a window gone meanwhile) keeps the old picture.
-    (void)UpdateLayeredWindow(hwnd, screen, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    (void)UpdateLayeredWindow(hwnd, screen.get(), &position, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
 }
 
 }  // namespace velora::platform::win32

@@ -28,9 +28,6 @@
 #include "platform/win32/win32_uia_automation.h"
 #include "platform/win32/win32_wide.h"
 #include "platform/win32/win32_window_source.h"
-#include "render/present.h"
-#include "ui/app_state.h"
-#include "ui/tile_icons.h"
 
 namespace {
 
@@ -94,14 +91,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             return p;
         };
         native.text_measure = canvases.text_measure();
-        native.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
-            if (index >= state.docks.size()) {
-                return;
-            }
-            PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
-            const TileIconLookup lookup = tile_icon_lookup(state);
-            present_dock(state.docks[index], present, desktop, canvases, lookup, desktop.clock().now());
-        };
+        native.canvases = &canvases;
         status = app_main(args, native);
     }
     // The canvases and every GDI+ object are gone by now.

@@ -21,8 +21,6 @@
 #include "render/app_icon.h"
 #include "render/popup_menu.h"
 #include "render/present.h"
-#include "ui/app_state.h"
-#include "ui/tile_icons.h"
 
 #include "platform/mpris/mpris_sessions.h"
 #include "platform/pulse/pulse_sessions.h"
@@ -135,13 +133,6 @@ int main(int argc, char** argv) {
         return p;
     };
     native.text_measure = canvases.text_measure();
-    native.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
-        if (index >= state.docks.size()) {
-            return;
-        }
-        PresentSettings present{&state.settings, state.autostart_enabled, state.autostart_error};
-        const TileIconLookup icons = tile_icon_lookup(state);
-        present_dock(state.docks[index], present, desktop, canvases, icons, desktop.clock().now());
-    };
+    native.canvases = &canvases;
     return app_main(args, native);
 }
