@@ -186,15 +186,18 @@ class WineSession:
         dock = dock_geometry.bottom_dock(n, expand)
         return [dock_geometry.classify_tile(image.px(*dock.sample_point(i))) for i in range(n)]
 
-    def wait_for_tiles(self, states, timeout=30, what=None, any_order=False, expand=0):
-        """Waits until the dock shows tiles of these states; returns the time it did."""
+    def wait_for_tiles(self, states, timeout=30, what=None, any_order=False, expand=0, only=None, n=None):
+        """Waits until the dock shows tiles of these states (with `only`, tile `only` of n alone
+        shows states[0]); returns the time it did."""
         last = {}
 
         def same(seen):
+            if only is not None:
+                return seen[only] == states[0]
             return sorted(seen, key=str) == sorted(states, key=str) if any_order else seen == list(states)
 
         def shows():
-            last["states"] = self.tile_states(len(states), expand=expand)
+            last["states"] = self.tile_states(n or len(states), expand=expand)
             return same(last["states"])
         try:
             wait_for(shows, timeout, what or f"tiles {states}", interval=0.2)
