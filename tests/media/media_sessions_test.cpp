@@ -281,17 +281,21 @@ class SlowFetchSession final : public platform::MediaSession {
 
 class SlowFetchSource final : public platform::MediaSessionSource {
   public:
+    // Lists the source's session while it has one.
     struct Manager final : platform::MediaSessionManager {
-        std::shared_ptr<platform::MediaSession> session;
+        SlowFetchSource* source;
+        explicit Manager(SlowFetchSource* s) : source(s) {}
         std::optional<std::vector<std::shared_ptr<platform::MediaSession>>> sessions(platform::Duration) override {
-            return std::vector<std::shared_ptr<platform::MediaSession>>{session};
+            std::vector<std::shared_ptr<platform::MediaSession>> list;
+            if (source->session) {
+                list.push_back(source->session);
+            }
+            return list;
         }
     };
     std::shared_ptr<platform::MediaSession> session;
     std::unique_ptr<platform::MediaSessionManager> request_manager(platform::Duration) override {
-        auto m = std::make_unique<Manager>();
-        m->session = session;
-        return m;
+        return std::make_unique<Manager>(this);
     }
 };
 
@@ -344,8 +348,8 @@ TEST(SplitMetadataFetch, ASessionThatGoesAwayTakesItsRunningFetchWithIt) {
     MediaSessionMemory memory;
     (void)read_media_sessions(source, memory, clock);
     ASSERT_EQ(memory.pending_fetches.size(), 1U);
-    FakeMediaSessionSource empty;
-    (void)read_media_sessions(empty, memory, clock);
+    source.session.reset();
+    (void)read_media_sessions(source, memory, clock);
     EXPECT_TRUE(memory.pending_fetches.empty());
     EXPECT_EQ(session->fetches_dropped, 1);
 }

@@ -24,7 +24,7 @@ sys.path.insert(0, HERE)
 
 from wine_session import WINE_RUN, WineSession, registration, windows_path  # noqa: E402
 
-SCENARIO_MODULES = ["scenarios_media", "scenarios_audio", "scenarios_lifecycle", "scenarios_hangs"]
+SCENARIO_MODULES = ["scenarios_media", "scenarios_audio", "scenarios_lifecycle", "scenarios_hangs", "scenarios_exit"]
 
 
 def scenarios():
@@ -43,7 +43,10 @@ def prepare(options):
     os.makedirs(options.work, exist_ok=True)
     env = dict(os.environ, VELORA_WINEPREFIX=options.prefix)
     env.pop("VELORA_WINE_DISPLAY", None)
-    lines = ["REGEDIT4", ""]
+    # No window manager runs on the test screens: Wine must not wait for one. Otherwise every
+    # window the program ever activated (the dock, to track its menu) waits 2 s for a withdrawn
+    # state that never comes when it is hidden or destroyed, which Windows never does.
+    lines = ["REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]", '"Managed"="N"', ""]
     for kind, dll in sorted(options.doubles.items()):
         lines += registration(kind, dll) + [""]
     reg = os.path.join(options.work, "doubles.reg")
