@@ -74,6 +74,7 @@ def main():
     parser.add_argument("--double", action="append", default=[])
     parser.add_argument("--prepare", action="store_true")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--tag", default="", help="suffix of the run's folder, to run one scenario side by side")
     parser.add_argument("scenario", nargs="?")
     options = parser.parse_args()
     found = scenarios()
@@ -90,7 +91,7 @@ def main():
         parser.error(f"no scenario {options.scenario!r}; known: {', '.join(sorted(found))}")
     if not os.path.exists(os.path.join(options.prefix, "system.reg")):
         raise SystemExit("the prefix is not prepared (run with --prepare first)")
-    session = WineSession(options, options.scenario)
+    session = WineSession(options, options.scenario + (f"-{options.tag}" if options.tag else ""))
     try:
         found[options.scenario](session)
     except Exception:

@@ -18,7 +18,7 @@ def scenario_hung_media_properties(session):
                             audio_session("stuck", stuck)])
     session.start_program()
     session.wait_for_tiles(["audio", "video"], timeout=60, what="a cyan and a coral tile", any_order=True)
-    good_index = session.tile_states(2).index("video")
+    good_index = session.last_states.index("video")
     delays = []
     for attempt in range(4):
         # Wait for a fetch of the stuck session to start, then press the good tile during it.

@@ -212,6 +212,7 @@ class WineSession:
             wait_for(shows, timeout, what or f"tiles {states}", interval=0.2)
         except AssertionError as e:
             raise AssertionError(f"{e}; the dock shows {last.get('states')}") from None
+        self.last_states = last["states"]
         return time.time()
 
     def tile_centre(self, n, i, expand=0):
@@ -235,13 +236,15 @@ class WineSession:
         subprocess.run(["xdotool", *argv], env={**os.environ, "DISPLAY": self.display}, check=True, timeout=10)
 
     def press(self, x, y, button=1, settle=0.15):
-        """A click as a hand makes it: onto the spot, a pause of `settle` s, down, a tenth of a
-        second, up. Returns the time the button went down."""
+        """A click as a hand makes it: onto the spot, a pause of `settle` s, down, a quarter of a
+        second, up. Returns the time the button went down. The program polls the buttons once a
+        frame, and under Wine the button state changes only when the program's thread takes the
+        X events in: a shorter click can go down and up between two looks on a loaded machine."""
         self.xdotool("mousemove", str(int(x)), str(int(y)))
         time.sleep(settle)
         down = time.time()
         self.xdotool("mousedown", str(button))
-        time.sleep(0.1)
+        time.sleep(0.25)
         self.xdotool("mouseup", str(button))
         self.last_press = down
         return down
@@ -262,8 +265,12 @@ class WineSession:
         return None
 
     def wait_event(self, log, name, since=0.0, timeout=10, **fields):
-        return wait_for(lambda: self.first(log, name, since, **fields), timeout,
-                        f"{log} to log {name} {fields or ''}".strip(), interval=0.05)
+        try:
+            return wait_for(lambda: self.first(log, name, since, **fields), timeout,
+                            f"{log} to log {name} {fields or ''}".strip(), interval=0.05)
+        except AssertionError:
+            self.shot("gave-up")  # what the screen showed when the call did not come
+            raise
 
     def note(self, text):
         """An observation for the report."""
