@@ -227,33 +227,7 @@ void raise_window(std::optional<WindowHandle> w, platform::WindowSource& windows
     if (!w || !still_shown(*w, windows)) {
         return;
     }
-    if (windows.is_minimized(*w)) {
-        windows.restore(*w);
-    }
-    const std::optional<WindowHandle> foreground = windows.foreground_window();
-    if (foreground == w) {
-        windows.bring_to_top(*w);
-        return;
-    }
-    // Windows only lets the thread that owns the foreground input take the foreground away, so
-    // borrow that thread's input for the request.
-    const std::uint32_t own_thread = windows.current_thread_id();
-    std::uint32_t foreground_thread = 0;
-    bool attached = false;
-    if (foreground) {
-        foreground_thread = windows.window_thread_id(*foreground);
-        if (foreground_thread != 0 && foreground_thread != own_thread) {
-            attached = windows.attach_input(own_thread, foreground_thread, true);
-        }
-    }
-    windows.set_foreground(*w);
-    windows.bring_to_top(*w);
-    if (attached) {
-        windows.attach_input(own_thread, foreground_thread, false);
-    }
-    if (windows.foreground_window() != w) {
-        windows.switch_to(*w);
-    }
+    windows.bring_to_front(*w);
 }
 
 }  // namespace velora

@@ -59,8 +59,8 @@ void activate_window(const MediaItem& item, platform::WindowSource& windows,
 void activate_window(const MediaItem& item, platform::WindowSource& windows, platform::Automation& automation,
                      const platform::Clock& clock);
 
-// Restores a minimised window and makes it the foreground window, working around the foreground
-// lock; does nothing for a window that is gone or invisible.
+// Brings a window that is still shown to the front (WindowSource::bring_to_front does it the
+// platform's way); does nothing for no window, or one that is gone or invisible.
 void raise_window(std::optional<WindowHandle> w, platform::WindowSource& windows);
 
 }  // namespace velora

@@ -1,5 +1,5 @@
-// The top-level windows of the desktop as raw facts, the window calls that bring one to the front,
-// and the shell's display name of an executable. Which windows count, how they are ranked and when
+// The top-level windows of the desktop as raw facts, bringing one to the front, and the shell's
+// display name of an executable. Which windows count, how they are ranked and when
 // a window is raised are core decisions (media/window_survey.h, media/activation.h); a backend only
 // answers these questions about one window at a time.
 //
@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "media/media_item.h"
+#include "platform/geometry.h"
+#include "platform/window_handle.h"
 
 namespace velora::platform {
 
@@ -61,7 +62,7 @@ class WindowSource {
     // The title as UTF-8 (invalid units replaced); empty when it cannot be read.
     virtual std::string title(WindowHandle w) = 0;
     // Screen rectangle in physical pixels; none when the query fails.
-    virtual std::optional<Rect> rect(WindowHandle w) = 0;
+    virtual std::optional<ScreenRect> rect(WindowHandle w) = 0;
     // The window's application id (Windows: PKEY_AppUserModel_ID of its property store; X11:
     // _GTK_APPLICATION_ID, the desktop file name or WM_CLASS) as reported, not yet trimmed; empty
     // when it has none or the query fails.
@@ -70,22 +71,11 @@ class WindowSource {
     virtual bool is_minimized(WindowHandle w) = 0;
 
     // Bringing a window to the front ---------------------------------------------------------------
-    // ShowWindow(SW_RESTORE); X11: map it and remove _NET_WM_STATE_HIDDEN.
-    virtual void restore(WindowHandle w) = 0;
-    // BringWindowToTop; X11: raise it in the stacking order.
-    virtual void bring_to_top(WindowHandle w) = 0;
-    // SetForegroundWindow; X11: the _NET_ACTIVE_WINDOW request. False when refused.
-    virtual bool set_foreground(WindowHandle w) = 0;
-    // The last resort when the ordinary request was refused (SwitchToThisWindow(w, TRUE); X11: the
-    // _NET_ACTIVE_WINDOW request with the pager source indication).
-    virtual void switch_to(WindowHandle w) = 0;
-    // Input-queue threads: the foreground lock of Windows lets a thread bring a window forward when
-    // it shares input with the foreground window's thread. A platform without such threads answers
-    // 0, and the core then skips attaching.
-    virtual std::uint32_t window_thread_id(WindowHandle w) = 0;
-    virtual std::uint32_t current_thread_id() = 0;
-    // AttachThreadInput(from, to, attach); false when it failed or the platform has no such thing.
-    virtual bool attach_input(std::uint32_t from_thread, std::uint32_t to_thread, bool attach) = 0;
+    // Restores a minimised window and gives it the top of the stacking order and the keyboard focus,
+    // the platform's way (Windows: past its foreground lock, see win32_foreground_lock.h; X11: the
+    // _NET_ACTIVE_WINDOW request, then forcing the focus where the window manager did not answer).
+    // Which window and when are the core's decision (media/activation.h); nothing is reported.
+    virtual void bring_to_front(WindowHandle w) = 0;
 
     // Naming ----------------------------------------------------------------------------------------
     // The shell's display name of a file (SHGetFileInfoW with SHGFI_DISPLAYNAME: its UTF-16 text up

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win32/portable/win32_foreground_lock.h"
 #include "platform/window_source.h"
 
 namespace velora::platform::fake {
@@ -26,7 +27,7 @@ struct ScriptedWindow {
     bool minimized = false;
     std::string title;
     std::uint32_t pid = 0;
-    std::optional<Rect> rect;
+    std::optional<ScreenRect> rect;
     std::string app_id;
     std::uint32_t thread_id = 0;
 };
@@ -41,7 +42,9 @@ struct RaiseCall {
     friend bool operator==(const RaiseCall&, const RaiseCall&) = default;
 };
 
-class FakeWindowSource final : public WindowSource {
+// Behaves like a Windows desktop when a window is brought to the front: the foreground-lock
+// sequence of the Windows backend runs over the scripted steps below, each recorded.
+class FakeWindowSource final : public WindowSource, public win32::ForegroundSteps {
   public:
     // Script: set before the code under test runs (or under `lock()`).
     std::vector<ScriptedWindow> windows;                 // z-order, top first
@@ -82,9 +85,13 @@ class FakeWindowSource final : public WindowSource {
     std::uint32_t current_process_id() override;
     std::optional<std::string> process_image_path(std::uint32_t pid) override;
     std::string title(WindowHandle w) override;
-    std::optional<Rect> rect(WindowHandle w) override;
+    std::optional<ScreenRect> rect(WindowHandle w) override;
     std::string app_id(WindowHandle w) override;
     bool is_minimized(WindowHandle w) override;
+    void bring_to_front(WindowHandle w) override;
+    std::optional<std::string> shell_display_name(std::string_view path) override;
+
+    // The foreground-lock steps.
     void restore(WindowHandle w) override;
     void bring_to_top(WindowHandle w) override;
     bool set_foreground(WindowHandle w) override;
@@ -92,7 +99,6 @@ class FakeWindowSource final : public WindowSource {
     std::uint32_t window_thread_id(WindowHandle w) override;
     std::uint32_t current_thread_id() override;
     bool attach_input(std::uint32_t from_thread, std::uint32_t to_thread, bool attach) override;
-    std::optional<std::string> shell_display_name(std::string_view path) override;
 
   private:
     const ScriptedWindow* live(WindowHandle w) const;

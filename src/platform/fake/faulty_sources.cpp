@@ -181,7 +181,7 @@ std::optional<std::string> FaultyWindowSource::process_image_path(std::uint32_t 
 std::string FaultyWindowSource::title(WindowHandle w) {
     return faults_.fail() ? std::string{} : inner_.title(w);
 }
-std::optional<Rect> FaultyWindowSource::rect(WindowHandle w) {
+std::optional<ScreenRect> FaultyWindowSource::rect(WindowHandle w) {
     return faults_.fail() ? std::nullopt : inner_.rect(w);
 }
 std::string FaultyWindowSource::app_id(WindowHandle w) {
@@ -190,29 +190,10 @@ std::string FaultyWindowSource::app_id(WindowHandle w) {
 bool FaultyWindowSource::is_minimized(WindowHandle w) {
     return !faults_.fail() && inner_.is_minimized(w);
 }
-void FaultyWindowSource::restore(WindowHandle w) {
+void FaultyWindowSource::bring_to_front(WindowHandle w) {
     if (!faults_.fail()) {
-        inner_.restore(w);
+        inner_.bring_to_front(w);
     }
-}
-void FaultyWindowSource::bring_to_top(WindowHandle w) {
-    if (!faults_.fail()) {
-        inner_.bring_to_top(w);
-    }
-}
-bool FaultyWindowSource::set_foreground(WindowHandle w) {
-    return !faults_.fail() && inner_.set_foreground(w);
-}
-void FaultyWindowSource::switch_to(WindowHandle w) {
-    if (!faults_.fail()) {
-        inner_.switch_to(w);
-    }
-}
-std::uint32_t FaultyWindowSource::window_thread_id(WindowHandle w) {
-    return faults_.fail() ? 0 : inner_.window_thread_id(w);
-}
-bool FaultyWindowSource::attach_input(std::uint32_t from_thread, std::uint32_t to_thread, bool attach) {
-    return !faults_.fail() && inner_.attach_input(from_thread, to_thread, attach);
 }
 std::optional<std::string> FaultyWindowSource::shell_display_name(std::string_view path) {
     return faults_.fail() ? std::nullopt : inner_.shell_display_name(path);

@@ -44,16 +44,10 @@ class FaultyWindowSource final : public WindowSource {
     std::uint32_t current_process_id() override { return inner_.current_process_id(); }
     std::optional<std::string> process_image_path(std::uint32_t pid) override;
     std::string title(WindowHandle w) override;
-    std::optional<Rect> rect(WindowHandle w) override;
+    std::optional<ScreenRect> rect(WindowHandle w) override;
     std::string app_id(WindowHandle w) override;
     bool is_minimized(WindowHandle w) override;
-    void restore(WindowHandle w) override;
-    void bring_to_top(WindowHandle w) override;
-    bool set_foreground(WindowHandle w) override;
-    void switch_to(WindowHandle w) override;
-    std::uint32_t window_thread_id(WindowHandle w) override;
-    std::uint32_t current_thread_id() override { return inner_.current_thread_id(); }
-    bool attach_input(std::uint32_t from_thread, std::uint32_t to_thread, bool attach) override;
+    void bring_to_front(WindowHandle w) override;
     std::optional<std::string> shell_display_name(std::string_view path) override;
 
   private:

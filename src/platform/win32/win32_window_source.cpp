@@ -119,12 +119,12 @@ std::string Win32WindowSource::title(WindowHandle w) {
     return from_peer_wide(text);
 }
 
-std::optional<Rect> Win32WindowSource::rect(WindowHandle w) {
+std::optional<ScreenRect> Win32WindowSource::rect(WindowHandle w) {
     RECT r{};
     if (!GetWindowRect(to_hwnd(w), &r)) {
         return std::nullopt;
     }
-    return Rect{r.left, r.top, r.right, r.bottom};
+    return ScreenRect{r.left, r.top, r.right, r.bottom};
 }
 
 std::string Win32WindowSource::app_id(WindowHandle w) {
@@ -150,6 +150,10 @@ std::string Win32WindowSource::app_id(WindowHandle w) {
 
 bool Win32WindowSource::is_minimized(WindowHandle w) {
     return IsIconic(to_hwnd(w)) != FALSE;
+}
+
+void Win32WindowSource::bring_to_front(WindowHandle w) {
+    bring_to_front_past_foreground_lock(*this, w);
 }
 
 void Win32WindowSource::restore(WindowHandle w) {

@@ -1,15 +1,16 @@
-// The desktop's top-level windows behind platform::WindowSource: user32 for the survey and the
-// raising calls, the compositor's cloaking flag, the shell's property store for application ids and
-// its display names of executables.
+// The desktop's top-level windows behind platform::WindowSource: user32 for the survey and for
+// bringing a window to the front past the foreground lock, the compositor's cloaking flag, the
+// shell's property store for application ids and its display names of executables.
 #pragma once
 
+#include "platform/win32/portable/win32_foreground_lock.h"
 #include "platform/window_source.h"
 
 namespace velora::platform::win32 {
 
 // Holds no state of its own: every call asks the system afresh, so one object serves any number of
 // threads at once.
-class Win32WindowSource final : public WindowSource {
+class Win32WindowSource final : public WindowSource, public ForegroundSteps {
   public:
     std::vector<WindowHandle> top_level_windows() override;
     std::optional<WindowHandle> foreground_window() override;
@@ -22,9 +23,13 @@ class Win32WindowSource final : public WindowSource {
     std::uint32_t current_process_id() override;
     std::optional<std::string> process_image_path(std::uint32_t pid) override;
     std::string title(WindowHandle w) override;
-    std::optional<Rect> rect(WindowHandle w) override;
+    std::optional<ScreenRect> rect(WindowHandle w) override;
     std::string app_id(WindowHandle w) override;
     bool is_minimized(WindowHandle w) override;
+    void bring_to_front(WindowHandle w) override;
+    std::optional<std::string> shell_display_name(std::string_view path) override;
+
+    // The foreground-lock sequence's steps, one system call each.
     void restore(WindowHandle w) override;
     void bring_to_top(WindowHandle w) override;
     bool set_foreground(WindowHandle w) override;
@@ -32,7 +37,6 @@ class Win32WindowSource final : public WindowSource {
     std::uint32_t window_thread_id(WindowHandle w) override;
     std::uint32_t current_thread_id() override;
     bool attach_input(std::uint32_t from_thread, std::uint32_t to_thread, bool attach) override;
-    std::optional<std::string> shell_display_name(std::string_view path) override;
 };
 
 }  // namespace velora::platform::win32

@@ -41,16 +41,10 @@ class EwmhWindowSource final : public WindowSource {
     std::uint32_t current_process_id() override;
     std::optional<std::string> process_image_path(std::uint32_t pid) override;
     std::string title(WindowHandle w) override;
-    std::optional<Rect> rect(WindowHandle w) override;
+    std::optional<ScreenRect> rect(WindowHandle w) override;
     std::string app_id(WindowHandle w) override;
     bool is_minimized(WindowHandle w) override;
-    void restore(WindowHandle w) override;
-    void bring_to_top(WindowHandle w) override;
-    bool set_foreground(WindowHandle w) override;
-    void switch_to(WindowHandle w) override;
-    std::uint32_t window_thread_id(WindowHandle) override { return 0; }
-    std::uint32_t current_thread_id() override { return 0; }
-    bool attach_input(std::uint32_t, std::uint32_t, bool) override { return false; }
+    void bring_to_front(WindowHandle w) override;
     std::optional<std::string> shell_display_name(std::string_view path) override;
 
   private:
@@ -67,13 +61,18 @@ class EwmhWindowSource final : public WindowSource {
     bool tool_in(WindowFacts& f);
     bool cloaked_in(WindowFacts& f, WindowFacts& root);
     std::uint32_t pid_in(WindowFacts& f);
-    std::optional<Rect> rect_in(WindowFacts& f);
+    std::optional<ScreenRect> rect_in(WindowFacts& f);
     std::string app_id_in(WindowFacts& f);
     bool minimized_in(WindowFacts& f);
     // A survey's requests for one window: what the filter asks, and what is collected of an accepted one.
     void ask_filter_facts(FactBatch& batch, ::Window w);
     void ask_collected_facts(FactBatch& batch, ::Window w);
     unsigned long server_time();
+    // The steps of bring_to_front, each under the lock.
+    void restore(WindowHandle w);        // map it and remove _NET_WM_STATE_HIDDEN
+    void bring_to_top(WindowHandle w);   // raise it in the stacking order
+    bool set_foreground(WindowHandle w); // _NET_ACTIVE_WINDOW, waiting briefly for the answer
+    void switch_to(WindowHandle w);      // the request again, and the input focus forced
     void send_active_window(::Window w, long source);
     bool window_manager_running();
     bool wait_until_active(::Window w);

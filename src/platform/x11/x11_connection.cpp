@@ -1,26 +1,63 @@
 #include "platform/x11/x11_connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 
-#include <atomic>
 #include <cstring>
 
 namespace velora::platform::x11 {
 namespace {
 
 // Xlib's default handler ends the process on any protocol error; a window that vanished under us
-// (a stale handle from the window survey, a tray host that went away) must not.
-std::atomic<int> g_last_error{0};
-
-int record_error(Display* /*display*/, XErrorEvent* event) noexcept {
-    g_last_error.store(event->error_code);
+// (a stale handle from the window survey, a tray host that went away) must not. Errors on our own
+// connections never reach this handler (each connection takes its own, below); it only keeps an
+// error on any other display from ending the process.
+int ignore_error(Display* /*display*/, XErrorEvent* /*event*/) noexcept {
     return 0;
 }
 
 }  // namespace
+
+struct ConnectionErrors {
+    static int record(Display* display, xError* error, XExtCodes* codes, int* result) noexcept {
+        XEDataObject object;
+        object.display = display;
+        XExtData* data = XFindOnExtensionList(XEHeadOfExtensionList(object), codes->extension);
+        if (data == nullptr || data->private_data == nullptr) {
+            return 0;  // not handled here: the process-wide handler ignores it
+        }
+        reinterpret_cast<XConnection*>(data->private_data)->last_error_.store(error->errorCode);
+        *result = 0;
+        return 1;
+    }
+};
+
+// Xlib offers a per-display hook that sees every protocol error before the process-wide handler:
+// the error procedure of an extension registered on that display. The connection registers one
+// and keeps a pointer to itself in the display's extension data, so each error lands in the
+// connection that received it, whichever thread read it.
+void XConnection::take_errors_here() {
+    Display* d = display_.get();
+    XExtCodes* codes = XAddExtension(d);
+    if (codes == nullptr) {
+        return;
+    }
+    auto* data = static_cast<XExtData*>(Xcalloc(1, sizeof(XExtData)));
+    if (data == nullptr) {
+        return;
+    }
+    data->number = codes->extension;
+    data->private_data = reinterpret_cast<XPointer>(this);
+    // The connection owns itself: Xlib frees the record at close, not the connection.
+    data->free_private = [](XExtData*) { return 0; };
+    XEDataObject object;
+    object.display = d;
+    XAddToExtensionList(XEHeadOfExtensionList(object), data);
+    XESetError(d, codes->extension, &ConnectionErrors::record);
+}
 
 std::unique_ptr<XConnection> XConnection::open(const char* display_name, RootEvents root_events) {
     XInitThreads();
@@ -28,11 +65,12 @@ std::unique_ptr<XConnection> XConnection::open(const char* display_name, RootEve
     if (!display) {
         return nullptr;
     }
-    XSetErrorHandler(record_error);
+    XSetErrorHandler(ignore_error);
     return std::unique_ptr<XConnection>(new XConnection(std::move(display), root_events));
 }
 
 XConnection::XConnection(UniqueDisplay display, RootEvents root_events) : display_(std::move(display)) {
+    take_errors_here();
     Display* d = display_.get();
     screen_ = DefaultScreen(d);
     root_ = RootWindow(d, screen_);
@@ -119,7 +157,7 @@ bool XConnection::get_property(::Window w, Atom property, Atom type, Property& o
 
 int XConnection::sync_and_take_error() {
     XSync(display_.get(), False);
-    return g_last_error.exchange(0);
+    return last_error_.exchange(0);
 }
 
 }  // namespace velora::platform::x11

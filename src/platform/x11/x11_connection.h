@@ -3,6 +3,7 @@
 // Leaves out: anything per window (x11_dock_window) and the tray (sni_tray, xembed_tray).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,13 +75,19 @@ class XConnection {
     // would send all of it. Asking for 0 units reads nothing and gives the size in `bytes_after`.
     bool get_property(::Window w, Atom property, Atom type, Property& out, long max_longs = kPropertyReadUnits);
 
-    // Errors from asynchronous requests are recorded, not fatal. Sync and read the last error code.
+    // Errors from asynchronous requests are recorded, not fatal. Sync and read the last error code
+    // this connection received (another connection's errors stay its own).
     int sync_and_take_error();
 
   private:
     XConnection(UniqueDisplay display, RootEvents root_events);
     void find_argb_visual();
+    // Routes the display's protocol errors into last_error_ (see the .cpp).
+    void take_errors_here();
+    friend struct ConnectionErrors;
 
+    // Before the display: errors still arriving while it closes land in a live member.
+    std::atomic<int> last_error_{0};
     UniqueDisplay display_;
     int screen_ = 0;
     ::Window root_ = 0;
