@@ -13,17 +13,43 @@ std::string trimmed(const std::optional<std::string>& text) {
     return text ? std::string(trim(*text)) : std::string{};
 }
 
-MetadataEntry fetch_metadata(platform::MediaSession& session, const platform::Clock& clock) {
+MetadataEntry metadata_entry(const std::optional<platform::MediaMetadata>& metadata, platform::Instant now) {
     MetadataEntry entry;
-    if (auto metadata = session.fetch_metadata(kMetadataTimeout)) {
+    if (metadata) {
         entry.title = trimmed(metadata->title);
         entry.artist = trimmed(metadata->artist);
         if (entry.artist.empty()) {
             entry.artist = trimmed(metadata->album_artist);
         }
     }
-    entry.fetched_at = clock.now();
+    entry.fetched_at = now;
     return entry;
+}
+
+// Starts the key's fetch when none is running and looks at it within what is left of this poll's
+// wait. The entry once the fetch has ended (or was given up after its bound); none while it runs.
+std::optional<MetadataEntry> advance_fetch(platform::MediaSession& session, const std::string& key,
+                                           MediaSessionMemory& memory, const platform::Clock& clock,
+                                           platform::Duration& wait_left) {
+    PendingFetch& pending = memory.pending_fetches[key];
+    if (!pending.fetch) {
+        pending.started = clock.now();
+        pending.fetch = session.start_metadata_fetch(kMetadataTimeout);
+    }
+    std::optional<std::optional<platform::MediaMetadata>> outcome;
+    if (pending.fetch) {
+        const platform::Instant looked = clock.now();
+        const platform::Duration until_bound = pending.started + kMetadataTimeout - looked;
+        outcome = pending.fetch->wait(std::max(std::min(wait_left, until_bound), platform::Duration::zero()));
+        wait_left -= clock.now() - looked;
+        if (!outcome && clock.now() - pending.started < kMetadataTimeout) {
+            return std::nullopt;
+        }
+    }
+    // Ended, failed to start, or given up: a failure is cached like a result. Dropping the
+    // pending fetch cancels one that is still running.
+    memory.pending_fetches.erase(key);
+    return metadata_entry(outcome ? *outcome : std::nullopt, clock.now());
 }
 
 }  // namespace
@@ -45,6 +71,7 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
 
     std::unordered_set<std::string> seen;
     std::unordered_map<std::string, int> occurrences;
+    platform::Duration wait_left = kMetadataWaitPerPoll;
     for (const auto& session : *sessions) {
         if (!session) {
             continue;
@@ -70,14 +97,18 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
         auto cached = memory.metadata_cache.find(cache_key);
         if (cached == memory.metadata_cache.end() ||
             clock.now() - cached->second.fetched_at >= kMetadataMaxAge) {
-            MetadataEntry fresh = fetch_metadata(*session, clock);
-            cached = memory.metadata_cache.insert_or_assign(cache_key, std::move(fresh)).first;
+            // While a new fetch runs, the record keeps the metadata it had (none for a new session).
+            if (auto fresh = advance_fetch(*session, cache_key, memory, clock, wait_left)) {
+                cached = memory.metadata_cache.insert_or_assign(cache_key, std::move(*fresh)).first;
+            }
         }
 
         SessionRecord record;
         record.aumid = std::move(*id);
-        record.title = cached->second.title;
-        record.artist = cached->second.artist;
+        if (cached != memory.metadata_cache.end()) {
+            record.title = cached->second.title;
+            record.artist = cached->second.artist;
+        }
         record.session = session;
         record.playing = info->status == platform::MediaPlaybackStatus::Playing;
         record.video = info->type == platform::MediaPlaybackType::Video;
@@ -85,6 +116,7 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
     }
 
     std::erase_if(memory.metadata_cache, [&seen](const auto& entry) { return !seen.contains(entry.first); });
+    std::erase_if(memory.pending_fetches, [&seen](const auto& entry) { return !seen.contains(entry.first); });
     std::stable_partition(records.begin(), records.end(), [](const SessionRecord& r) { return r.playing; });
     return records;
 }

@@ -9,8 +9,11 @@
 //     (MPRIS: all players asked at once) keeps those reads within it too, so however many players
 //     hang, the session step of a poll ends within this one deadline and a command waits no longer;
 //   - reading a session's id or playback info: 0.5 s each (cheap on any healthy player);
-//   - a metadata fetch: 1.5 s (a failure is cached like a result, so a hung player costs this at
-//     most once per cache period);
+//   - a metadata fetch: 1.5 s from its start (a failure is cached like a result, so a hung player
+//     is asked again only once per cache period). A fetch is not waited for in one piece: each
+//     poll looks at its fetches for at most 100 ms in all and leaves the unfinished ones running
+//     for the next poll, so a slow player neither stretches the poll period nor holds a press on
+//     another tile behind it;
 //   - a play, pause or toggle command: 1.5 s for the whole command, fallback included.
 #pragma once
 
@@ -32,6 +35,8 @@ inline constexpr platform::Duration kMetadataTimeout = std::chrono::milliseconds
 inline constexpr platform::Duration kCommandTimeout = std::chrono::milliseconds(1500);
 // Metadata fetched this long ago or longer is fetched again.
 inline constexpr platform::Duration kMetadataMaxAge = std::chrono::milliseconds(2200);
+// The longest one poll waits for metadata fetches, all sessions together.
+inline constexpr platform::Duration kMetadataWaitPerPoll = std::chrono::milliseconds(100);
 
 struct SessionRecord {
     std::string aumid;   // letter case kept, untrimmed
@@ -52,10 +57,17 @@ struct MetadataEntry {
 // same id in one listing add "\x1F" and their number, so each session keeps its own metadata.
 using MetadataCache = std::unordered_map<std::string, MetadataEntry>;
 
+// A metadata fetch that outlasted its poll, under the cache key it will fill.
+struct PendingFetch {
+    std::unique_ptr<platform::PendingMetadata> fetch;
+    platform::Instant started;
+};
+
 // What the session step keeps between polls.
 struct MediaSessionMemory {
     std::unique_ptr<platform::MediaSessionManager> session_manager;
     MetadataCache metadata_cache;
+    std::unordered_map<std::string, PendingFetch> pending_fetches;
 };
 
 // One session step: playing records first, otherwise in the system's order.

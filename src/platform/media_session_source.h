@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -48,6 +49,28 @@ struct MediaMetadata {
     std::optional<std::string> album_artist;
 };
 
+// A metadata fetch in flight. The monitor looks at it in short waits across polls, so that a
+// player that is slow to answer holds neither the poll nor the commands queued behind it.
+// Destroying an unfinished fetch cancels it.
+class PendingMetadata {
+  public:
+    virtual ~PendingMetadata() = default;
+
+    // Waits at most `wait` (zero only looks). Empty while the fetch is still running; once it has
+    // ended, its outcome: the metadata, or none when the fetch failed.
+    virtual std::optional<std::optional<MediaMetadata>> wait(Duration wait) = 0;
+};
+
+// A fetch that had already ended when it was handed out.
+class FinishedMetadata final : public PendingMetadata {
+  public:
+    explicit FinishedMetadata(std::optional<MediaMetadata> outcome) : outcome_(std::move(outcome)) {}
+    std::optional<std::optional<MediaMetadata>> wait(Duration) override { return outcome_; }
+
+  private:
+    std::optional<MediaMetadata> outcome_;
+};
+
 // One media session. Owned by the monitor thread and used only from it.
 class MediaSession {
   public:
@@ -60,6 +83,12 @@ class MediaSession {
     virtual std::optional<MediaPlaybackInfo> playback_info(Duration timeout) = 0;
     // None when the fetch as a whole failed or timed out.
     virtual std::optional<MediaMetadata> fetch_metadata(Duration timeout) = 0;
+    // Starts a fetch and returns without waiting for it. The caller gives up on it (destroys it)
+    // once `limit` has passed. Backends whose fetch cannot be split keep this default, which
+    // fetches at once within `limit`.
+    virtual std::unique_ptr<PendingMetadata> start_metadata_fetch(Duration limit) {
+        return std::make_unique<FinishedMetadata>(fetch_metadata(limit));
+    }
 
     // The player's boolean answer; none when the call failed, gave no operation or timed out.
     virtual std::optional<bool> try_play(Duration timeout) = 0;

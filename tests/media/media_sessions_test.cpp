@@ -233,3 +233,126 @@ TEST_F(SessionStep, HungMetadataIsBoundedAndCachedLikeAFailure) {
 
 }  // namespace
 }  // namespace velora
+
+namespace velora {
+namespace {
+
+constexpr platform::Duration kPollPeriodForTest = std::chrono::milliseconds(900);
+
+// A session whose metadata fetch is split across polls: it ends after `waits_until_done` looks
+// (never when negative), and each look that finds it running costs the whole wait on the clock.
+class SlowFetchSession final : public platform::MediaSession {
+  public:
+    struct Fetch final : platform::PendingMetadata {
+        SlowFetchSession& owner;
+        explicit Fetch(SlowFetchSession& o) : owner(o) {}
+        ~Fetch() override { ++owner.fetches_dropped; }
+        std::optional<std::optional<MediaMetadata>> wait(platform::Duration wait) override {
+            owner.waits.push_back(wait);
+            if (owner.waits_until_done >= 0 && static_cast<int>(owner.waits.size()) > owner.waits_until_done) {
+                return std::optional<MediaMetadata>{MediaMetadata{"Title", "Artist", {}}};
+            }
+            owner.clock.advance(wait);
+            return std::nullopt;
+        }
+    };
+
+    SlowFetchSession(FakeClock& c, int until_done) : clock(c), waits_until_done(until_done) {}
+
+    std::optional<std::string> source_app_user_model_id(platform::Duration) override { return "Player"; }
+    std::optional<MediaPlaybackInfo> playback_info(platform::Duration) override {
+        return MediaPlaybackInfo{MediaPlaybackStatus::Playing, MediaPlaybackType::Music};
+    }
+    std::optional<MediaMetadata> fetch_metadata(platform::Duration) override { return std::nullopt; }
+    std::unique_ptr<platform::PendingMetadata> start_metadata_fetch(platform::Duration) override {
+        ++fetches_started;
+        return std::make_unique<Fetch>(*this);
+    }
+    std::optional<bool> try_play(platform::Duration) override { return true; }
+    std::optional<bool> try_pause(platform::Duration) override { return true; }
+    std::optional<bool> try_toggle_play_pause(platform::Duration) override { return true; }
+
+    FakeClock& clock;
+    int waits_until_done;
+    std::vector<platform::Duration> waits;
+    int fetches_started = 0;
+    int fetches_dropped = 0;
+};
+
+class SlowFetchSource final : public platform::MediaSessionSource {
+  public:
+    // Lists the source's session while it has one.
+    struct Manager final : platform::MediaSessionManager {
+        SlowFetchSource* source;
+        explicit Manager(SlowFetchSource* s) : source(s) {}
+        std::optional<std::vector<std::shared_ptr<platform::MediaSession>>> sessions(platform::Duration) override {
+            std::vector<std::shared_ptr<platform::MediaSession>> list;
+            if (source->session) {
+                list.push_back(source->session);
+            }
+            return list;
+        }
+    };
+    std::shared_ptr<platform::MediaSession> session;
+    std::unique_ptr<platform::MediaSessionManager> request_manager(platform::Duration) override {
+        return std::make_unique<Manager>(this);
+    }
+};
+
+TEST(SplitMetadataFetch, AHungFetchCostsEachPollAtMostItsShareAndIsDroppedAtItsBound) {
+    FakeClock clock;
+    auto session = std::make_shared<SlowFetchSession>(clock, -1);
+    SlowFetchSource source;
+    source.session = session;
+    MediaSessionMemory memory;
+    const platform::Instant started = clock.now();
+    while (clock.now() - started < kMetadataTimeout) {
+        const platform::Instant poll = clock.now();
+        auto records = read_media_sessions(source, memory, clock);
+        ASSERT_EQ(records.size(), 1U);
+        EXPECT_EQ(records[0].title, "");  // nothing fetched yet
+        EXPECT_LE(clock.now() - poll, kMetadataWaitPerPoll);
+        clock.advance(kPollPeriodForTest);
+    }
+    (void)read_media_sessions(source, memory, clock);
+    EXPECT_EQ(session->fetches_started, 1);
+    EXPECT_EQ(session->fetches_dropped, 1);  // given up, which cancels it
+    EXPECT_TRUE(memory.pending_fetches.empty());
+    ASSERT_EQ(memory.metadata_cache.count("player"), 1U);  // the failure is cached like a result
+    (void)read_media_sessions(source, memory, clock);
+    EXPECT_EQ(session->fetches_started, 1);
+}
+
+TEST(SplitMetadataFetch, AFetchThatEndsAtALaterPollFillsTheRecordThen) {
+    FakeClock clock;
+    auto session = std::make_shared<SlowFetchSession>(clock, 2);
+    SlowFetchSource source;
+    source.session = session;
+    MediaSessionMemory memory;
+    EXPECT_EQ(read_media_sessions(source, memory, clock)[0].title, "");
+    clock.advance(kPollPeriodForTest);
+    EXPECT_EQ(read_media_sessions(source, memory, clock)[0].title, "");
+    clock.advance(kPollPeriodForTest);
+    auto records = read_media_sessions(source, memory, clock);
+    EXPECT_EQ(records[0].title, "Title");
+    EXPECT_EQ(records[0].artist, "Artist");
+    EXPECT_EQ(session->fetches_started, 1);
+    EXPECT_TRUE(memory.pending_fetches.empty());
+}
+
+TEST(SplitMetadataFetch, ASessionThatGoesAwayTakesItsRunningFetchWithIt) {
+    FakeClock clock;
+    auto session = std::make_shared<SlowFetchSession>(clock, -1);
+    SlowFetchSource source;
+    source.session = session;
+    MediaSessionMemory memory;
+    (void)read_media_sessions(source, memory, clock);
+    ASSERT_EQ(memory.pending_fetches.size(), 1U);
+    source.session.reset();
+    (void)read_media_sessions(source, memory, clock);
+    EXPECT_TRUE(memory.pending_fetches.empty());
+    EXPECT_EQ(session->fetches_dropped, 1);
+}
+
+}  // namespace
+}  // namespace velora

@@ -24,7 +24,8 @@ sys.path.insert(0, HERE)
 
 from wine_session import WINE_RUN, WineSession, registration, windows_path  # noqa: E402
 
-SCENARIO_MODULES = ["scenarios_media", "scenarios_audio", "scenarios_lifecycle", "scenarios_tabs"]
+SCENARIO_MODULES = ["scenarios_media", "scenarios_audio", "scenarios_lifecycle", "scenarios_hangs", "scenarios_exit",
+                    "scenarios_tabs"]
 
 
 def scenarios():
@@ -43,7 +44,10 @@ def prepare(options):
     os.makedirs(options.work, exist_ok=True)
     env = dict(os.environ, VELORA_WINEPREFIX=options.prefix)
     env.pop("VELORA_WINE_DISPLAY", None)
-    lines = ["REGEDIT4", ""]
+    # No window manager runs on the test screens: Wine must not wait for one. Otherwise every
+    # window the program ever activated (the dock, to track its menu) waits 2 s for a withdrawn
+    # state that never comes when it is hidden or destroyed, which Windows never does.
+    lines = ["REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]", '"Managed"="N"', ""]
     for kind, dll in sorted(options.doubles.items()):
         lines += registration(kind, dll) + [""]
     reg = os.path.join(options.work, "doubles.reg")
@@ -70,6 +74,7 @@ def main():
     parser.add_argument("--double", action="append", default=[])
     parser.add_argument("--prepare", action="store_true")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--tag", default="", help="suffix of the run's folder, to run one scenario side by side")
     parser.add_argument("scenario", nargs="?")
     options = parser.parse_args()
     found = scenarios()
@@ -86,7 +91,7 @@ def main():
         parser.error(f"no scenario {options.scenario!r}; known: {', '.join(sorted(found))}")
     if not os.path.exists(os.path.join(options.prefix, "system.reg")):
         raise SystemExit("the prefix is not prepared (run with --prepare first)")
-    session = WineSession(options, options.scenario)
+    session = WineSession(options, options.scenario + (f"-{options.tag}" if options.tag else ""))
     try:
         found[options.scenario](session)
     except Exception:

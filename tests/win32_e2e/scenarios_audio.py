@@ -51,19 +51,33 @@ def scenario_tile_card_volume_and_mute(session):
     time.sleep(0.4)  # the card fades in before it takes presses
     x0, x1 = card["track"]
     for percent in (30, 75):
-        pressed = session.press(round(x0 + (x1 - x0) * percent / 100), card["track_y"], settle=0.4)
-        # The press and the small moves of a drag may set the level more than once: take the last.
-        wait_for(lambda: session.first("audio", "SetMasterVolume", since=pressed), 3, "SetMasterVolume")
+        spot = (round(x0 + (x1 - x0) * percent / 100), card["track_y"])
+        pressed = session.press(*spot, settle=0.4)
+        if not wait_quietly(lambda: session.first("audio", "SetMasterVolume", since=pressed), 1.5):
+            # Seen about once in eight loaded runs under Wine: the press is not taken although the
+            # pointer is over the card's track. Counted and pressed once more.
+            session.shot("track-press-not-taken")
+            session.note(f"the press on the track at {percent} % was not taken; pressing again")
+            pressed = session.press(*spot, settle=0.4)
+            session.wait_event("audio", "SetMasterVolume", since=pressed, timeout=3)
         time.sleep(0.3)
         sets = [e for e in session.events("audio") if e.name == "SetMasterVolume" and e.time >= pressed]
         level = float(sets[-1].get("level"))
         session.note(f"volume track at {percent} % -> SetMasterVolume level={level:.3f} "
                      f"{(sets[0].time - pressed) * 1000:.0f} ms after the press")
         assert abs(level - percent / 100) <= 0.02, f"SetMasterVolume({level}) for a press at {percent} %"
-        knob = wait_for(lambda: knob_x(session, card), 2, "the slider's knob")
         expected = x0 + (x1 - x0) * percent / 100
-        session.note(f"the card's knob is drawn at x={knob:.0f} (expected {expected:.0f})")
-        assert abs(knob - expected) <= 4, f"the knob is at {knob:.0f}, not at {expected:.0f}"
+        seen = {}
+
+        def knob_there():
+            seen["x"] = knob_x(session, card)
+            return seen["x"] is not None and abs(seen["x"] - expected) <= 4
+        try:
+            wait_for(knob_there, 2, f"the slider's knob at x={expected:.0f}")
+        except AssertionError as e:
+            raise AssertionError(f"{e}; it is at {seen.get('x')}") from None
+        session.note(f"the card's knob is drawn at x={seen['x']:.0f} (expected {expected:.0f}) "
+                     f"{time.time() - pressed:.2f} s after the press")
     for muted in ("1", "0"):
         pressed = session.press(*card["mute"], settle=0.4)
         event = session.wait_event("audio", "SetMute", since=pressed, timeout=3)
@@ -78,6 +92,13 @@ def scenario_tile_card_volume_and_mute(session):
     knob = knob_x(session, card)
     session.note(f"two polls later the knob is still at x={knob:.0f}")
     assert knob is not None and abs(knob - (x0 + (x1 - x0) * 0.75)) <= 4, "the shown volume went back"
+
+
+def wait_quietly(condition, timeout):
+    try:
+        return wait_for(condition, timeout, "")
+    except AssertionError:
+        return None
 
 
 def knob_x(session, card):

@@ -1,10 +1,9 @@
-"""Scenarios of the services' life: services that hang, a media service that appears after the
-start, a device change in the middle of a run, and the exit from the menu."""
+"""Scenarios of the services' life: a media service that appears after the start and an audio
+device that is invalidated in the middle of a run."""
 
 import time
 
 from scenarios_media import POLL, audio_session, media_session
-from wine_session import dock_geometry, wait_for
 
 
 def scenario_services_come_back(session):

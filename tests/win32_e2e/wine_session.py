@@ -195,20 +195,24 @@ class WineSession:
         dock = dock_geometry.bottom_dock(n, expand)
         return [dock_geometry.classify_tile(image.px(*dock.sample_point(i))) for i in range(n)]
 
-    def wait_for_tiles(self, states, timeout=30, what=None, any_order=False, expand=0):
-        """Waits until the dock shows tiles of these states; returns the time it did."""
+    def wait_for_tiles(self, states, timeout=30, what=None, any_order=False, expand=0, only=None, n=None):
+        """Waits until the dock shows tiles of these states (with `only`, tile `only` of n alone
+        shows states[0]); returns the time it did."""
         last = {}
 
         def same(seen):
+            if only is not None:
+                return seen[only] == states[0]
             return sorted(seen, key=str) == sorted(states, key=str) if any_order else seen == list(states)
 
         def shows():
-            last["states"] = self.tile_states(len(states), expand=expand)
+            last["states"] = self.tile_states(n or len(states), expand=expand)
             return same(last["states"])
         try:
             wait_for(shows, timeout, what or f"tiles {states}", interval=0.2)
         except AssertionError as e:
             raise AssertionError(f"{e}; the dock shows {last.get('states')}") from None
+        self.last_states = last["states"]
         return time.time()
 
     def tile_centre(self, n, i, expand=0):
@@ -232,13 +236,15 @@ class WineSession:
         subprocess.run(["xdotool", *argv], env={**os.environ, "DISPLAY": self.display}, check=True, timeout=10)
 
     def press(self, x, y, button=1, settle=0.15):
-        """A click as a hand makes it: onto the spot, a pause of `settle` s, down, a tenth of a
-        second, up. Returns the time the button went down."""
+        """A click as a hand makes it: onto the spot, a pause of `settle` s, down, a quarter of a
+        second, up. Returns the time the button went down. The program polls the buttons once a
+        frame, and under Wine the button state changes only when the program's thread takes the
+        X events in: a shorter click can go down and up between two looks on a loaded machine."""
         self.xdotool("mousemove", str(int(x)), str(int(y)))
         time.sleep(settle)
         down = time.time()
         self.xdotool("mousedown", str(button))
-        time.sleep(0.1)
+        time.sleep(0.25)
         self.xdotool("mouseup", str(button))
         self.last_press = down
         return down
@@ -259,8 +265,12 @@ class WineSession:
         return None
 
     def wait_event(self, log, name, since=0.0, timeout=10, **fields):
-        return wait_for(lambda: self.first(log, name, since, **fields), timeout,
-                        f"{log} to log {name} {fields or ''}".strip(), interval=0.05)
+        try:
+            return wait_for(lambda: self.first(log, name, since, **fields), timeout,
+                            f"{log} to log {name} {fields or ''}".strip(), interval=0.05)
+        except AssertionError:
+            self.shot("gave-up")  # what the screen showed when the call did not come
+            raise
 
     def note(self, text):
         """An observation for the report."""

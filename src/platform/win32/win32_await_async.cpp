@@ -16,7 +16,7 @@ HRESULT async_status(IUnknown* operation, AsyncStatus* status) {
     return info->get_Status(status);
 }
 
-HRESULT wait_or_cancel(IUnknown* operation, HANDLE event, Duration timeout) {
+HRESULT wait_for(HANDLE event, Duration timeout) {
     using std::chrono::milliseconds;
     const auto ms = std::chrono::duration_cast<milliseconds>(std::max(timeout, Duration::zero())).count();
     // INFINITE is 0xFFFFFFFF; every bound stays below it.
@@ -26,13 +26,24 @@ HRESULT wait_or_cancel(IUnknown* operation, HANDLE event, Duration timeout) {
         return S_OK;
     }
     if (waited == WAIT_TIMEOUT) {
-        ComPtr<IAsyncInfo> info;
-        if (SUCCEEDED(operation->QueryInterface(abi::iid<IAsyncInfo>(), info.put_void()))) {
-            info->Cancel();
-        }
         return kAwaitTimedOut;
     }
     return HRESULT_FROM_WIN32(GetLastError());
+}
+
+void cancel(IUnknown* operation) {
+    ComPtr<IAsyncInfo> info;
+    if (SUCCEEDED(operation->QueryInterface(abi::iid<IAsyncInfo>(), info.put_void()))) {
+        info->Cancel();
+    }
+}
+
+HRESULT wait_or_cancel(IUnknown* operation, HANDLE event, Duration timeout) {
+    const HRESULT hr = wait_for(event, timeout);
+    if (hr == kAwaitTimedOut) {
+        cancel(operation);
+    }
+    return hr;
 }
 
 }  // namespace velora::platform::win32::detail

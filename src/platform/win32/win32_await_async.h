@@ -8,6 +8,7 @@
 #include <objidl.h>
 
 #include <atomic>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/win32/win32_com_ptr.h"
@@ -25,6 +26,10 @@ namespace detail {
 HRESULT async_status(IUnknown* operation, AsyncStatus* status);
 // Waits for `event` at most `timeout`; on time-out cancels the operation and gives kAwaitTimedOut.
 HRESULT wait_or_cancel(IUnknown* operation, HANDLE event, Duration timeout);
+// Waits for `event` at most `timeout`: S_OK, kAwaitTimedOut, or the failure of the wait.
+HRESULT wait_for(HANDLE event, Duration timeout);
+// IAsyncInfo::Cancel, when the operation has that interface.
+void cancel(IUnknown* operation);
 
 // Completion handlers run on whatever thread the runtime picks; this one only sets its event, so
 // it declares itself agile (no marshalling). It owns the event: a completion that arrives after
@@ -71,6 +76,60 @@ class CompletedHandler final : public abi::IAsyncOperationCompletedHandler<T>, p
 };
 
 }  // namespace detail
+
+// An operation waited for in slices: the completed handler is registered once, then each wait()
+// looks for the completion for at most its own bound and leaves the operation running when it has
+// not come. Destroying the waiter of an unfinished operation cancels the operation.
+template <typename T>
+class AsyncWaiter {
+  public:
+    explicit AsyncWaiter(ComPtr<abi::IAsyncOperation<T>> operation) : operation_(std::move(operation)) {
+        AsyncStatus status = Started;
+        if (!operation_ || FAILED(detail::async_status(operation_.get(), &status))) {
+            failed_ = true;
+            return;
+        }
+        if (status != Started) {
+            finished_ = true;
+            return;
+        }
+        handler_ = ComPtr<detail::CompletedHandler<T>>::attach(new (std::nothrow) detail::CompletedHandler<T>());
+        // When no handler can be registered the operation counts as failed: nothing would wake us.
+        failed_ = !handler_ || handler_->event() == nullptr || FAILED(operation_->put_Completed(handler_.get()));
+    }
+    AsyncWaiter(const AsyncWaiter&) = delete;
+    AsyncWaiter& operator=(const AsyncWaiter&) = delete;
+    ~AsyncWaiter() {
+        if (!finished_ && operation_) {
+            detail::cancel(operation_.get());
+        }
+    }
+
+    // Empty while the operation runs; then the HRESULT of GetResults (or of the failure on the
+    // way). `*result` is written only by GetResults.
+    std::optional<HRESULT> wait(Duration timeout, T* result) {
+        if (failed_) {
+            return E_FAIL;
+        }
+        if (!finished_) {
+            const HRESULT hr = detail::wait_for(handler_->event(), timeout);
+            if (hr == kAwaitTimedOut) {
+                return std::nullopt;
+            }
+            finished_ = true;
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+        return operation_->GetResults(result);
+    }
+
+  private:
+    ComPtr<abi::IAsyncOperation<T>> operation_;
+    ComPtr<detail::CompletedHandler<T>> handler_;
+    bool finished_ = false;
+    bool failed_ = false;
+};
 
 // Returns the operation's HRESULT from GetResults, or the first failure on the way, or
 // kAwaitTimedOut. `*result` is written only by GetResults.

@@ -41,6 +41,42 @@ std::optional<bool> run_command(abi::ISession* session, AsyncCall<boolean> call,
     return accepted != 0;
 }
 
+// Title, Artist and AlbumArtist of fetched media properties.
+MediaMetadata read_metadata(abi::ISessionMediaProperties* raw) {
+    const auto properties = ComPtr<abi::ISessionMediaProperties>::attach(raw);
+    MediaMetadata metadata;
+    metadata.title = read_string(properties.get(), &abi::ISessionMediaProperties::get_Title);
+    metadata.artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_Artist);
+    // The album artist stands in only for a missing artist.
+    if (!metadata.artist || trim(*metadata.artist).empty()) {
+        metadata.album_artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_AlbumArtist);
+    }
+    return metadata;
+}
+
+using PropertiesOperation = abi::IAsyncOperation<abi::ISessionMediaProperties*>;
+
+// TryGetMediaPropertiesAsync in flight; cancelled when dropped unfinished.
+class WinRtPendingMetadata final : public PendingMetadata {
+  public:
+    explicit WinRtPendingMetadata(ComPtr<PropertiesOperation> operation) : waiter_(std::move(operation)) {}
+
+    std::optional<std::optional<MediaMetadata>> wait(Duration wait) override {
+        abi::ISessionMediaProperties* raw = nullptr;
+        const std::optional<HRESULT> hr = waiter_.wait(wait, &raw);
+        if (!hr) {
+            return std::nullopt;
+        }
+        if (FAILED(*hr) || raw == nullptr) {
+            return std::optional<MediaMetadata>{};
+        }
+        return std::optional<MediaMetadata>{read_metadata(raw)};
+    }
+
+  private:
+    AsyncWaiter<abi::ISessionMediaProperties*> waiter_;
+};
+
 class WinRtMediaSession final : public MediaSession {
   public:
     explicit WinRtMediaSession(ComPtr<abi::ISession> session) : session_(std::move(session)) {}
@@ -83,15 +119,15 @@ class WinRtMediaSession final : public MediaSession {
         if (FAILED(await_async(operation.get(), timeout, &raw)) || raw == nullptr) {
             return std::nullopt;
         }
-        const auto properties = ComPtr<abi::ISessionMediaProperties>::attach(raw);
-        MediaMetadata metadata;
-        metadata.title = read_string(properties.get(), &abi::ISessionMediaProperties::get_Title);
-        metadata.artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_Artist);
-        if (!metadata.artist || trim(*metadata.artist).empty()) {
-            metadata.album_artist =
-                read_string(properties.get(), &abi::ISessionMediaProperties::get_AlbumArtist);
+        return read_metadata(raw);
+    }
+
+    std::unique_ptr<PendingMetadata> start_metadata_fetch(Duration) override {
+        ComPtr<PropertiesOperation> operation;
+        if (FAILED(session_->TryGetMediaPropertiesAsync(operation.put())) || !operation) {
+            return std::make_unique<FinishedMetadata>(std::nullopt);
         }
-        return metadata;
+        return std::make_unique<WinRtPendingMetadata>(std::move(operation));
     }
 
     std::optional<bool> try_play(Duration timeout) override {
