@@ -26,6 +26,7 @@ class FaultyDesktop final : public Desktop {
     std::optional<Point> cursor_position() override;
     MouseButtons mouse_buttons() override;
     std::uint32_t double_click_time_ms() override { return inner_.double_click_time_ms(); }
+    std::optional<DragThreshold> drag_threshold() override { return inner_.drag_threshold(); }
     std::vector<DisplayInfo> enumerate_displays() override;
     std::optional<DockWindowId> create_dock_window(WindowBounds bounds) override;
     void destroy_dock_window(DockWindowId window) override { inner_.destroy_dock_window(window); }
