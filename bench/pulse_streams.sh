@@ -137,6 +137,8 @@ start_streams() {
     "$tones" "$part" >>"$work/tones.log" 2>&1 &
     stream_pids+=($!)
     left=$((left - part))
+    # A client's streams start together; the next client waits, as players start on a desktop.
+    [ "$left" -gt 0 ] && sleep 1
   done
   for _ in $(seq 200); do
     [ "$(pactl list short sink-inputs 2>/dev/null | wc -l)" -ge "$n" ] && break
@@ -173,6 +175,8 @@ phase() {
   local alive=yes
   server_alive || alive=no
   if [ -n "$child" ]; then
+    # A program that ended early measured nothing: say so rather than print its zero.
+    kill -0 "$child" 2>/dev/null || alive="$alive (the program ended: see $name.log)"
     kill -TERM "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   fi
