@@ -38,7 +38,8 @@ constexpr std::size_t kBusSlot = 4;
 
 }  // namespace
 
-X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection) : x_(std::move(connection)), cursors_(*x_) {
+X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection)
+    : x_(std::move(connection)), cursors_(*x_), compositor_(*x_) {
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     xi_opcode_ = select_raw_pointer_events(*x_);
     // The root properties whose change moves a work area, interned in one request.
@@ -239,6 +240,10 @@ void X11Desktop::translate(const XEvent& event) {
         pointer_stale_ = true;
         return;
     }
+    if (compositor_.handle_event(event)) {
+        apply_dock_shapes();
+        return;
+    }
     if (xembed_ && xembed_->handle_event(event)) {
         return;
     }
@@ -405,6 +410,11 @@ std::vector<DisplayInfo> X11Desktop::enumerate_displays() {
     }
     displays_ = query_displays();
     displays_stale_ = false;
+    // A server without XFixes tells nothing when a compositing manager comes or goes: look again
+    // as often as the displays are read.
+    if (compositor_.recheck()) {
+        apply_dock_shapes();
+    }
     displays_read_at_ms_ = now;
     return displays_;
 }
@@ -433,9 +443,21 @@ std::optional<DockWindowId> X11Desktop::create_dock_window(WindowBounds bounds) 
         return std::nullopt;
     }
     XDefineCursor(x_->display(), window->id(), cursors_.get(static_cast<PointerShape>(cursor_)));
+    window->set_shaped(docks_need_shape());
     DockWindowId id = next_id_++;
     docks_.emplace(id, std::move(window));
     return id;
+}
+
+bool X11Desktop::docks_need_shape() const {
+    return compositor_.can_shape() && !compositor_.present();
+}
+
+void X11Desktop::apply_dock_shapes() {
+    const bool shaped = docks_need_shape();
+    for (auto& [id, window] : docks_) {
+        window->set_shaped(shaped);
+    }
 }
 
 void X11Desktop::destroy_dock_window(DockWindowId window) {
@@ -566,26 +588,26 @@ bool X11Desktop::is_window_visible(WindowHandle window) {
     return ok != 0 && error == 0 && attrs.map_state == IsViewable;
 }
 
-void X11Desktop::tray_click(TrayClick click) {
+void X11Desktop::tray_click(sni::TrayClick click) {
     if (tray_owner_ == kNoDockWindow) {
         return;
     }
     WindowMessage m{.kind = MessageKind::TrayCallback};
     switch (click) {
-        case TrayClick::LeftUp:
+        case sni::TrayClick::LeftUp:
             m.tray_event = TrayEvent::LeftButtonUp;
             break;
-        case TrayClick::LeftDoubleClick:
+        case sni::TrayClick::LeftDoubleClick:
             m.tray_event = TrayEvent::LeftDoubleClick;
             break;
-        case TrayClick::ContextMenu:
+        case sni::TrayClick::ContextMenu:
             m.tray_event = TrayEvent::ContextMenu;
             break;
     }
     post_message(tray_owner_, m);
 }
 
-std::vector<TrayMenuEntry> X11Desktop::tray_menu_entries() {
+std::vector<sni::TrayMenuEntry> X11Desktop::tray_menu_entries() {
     // The core builds the tray's menu itself when the tray reports a context-menu request; asking it
     // here, with the popup suppressed, gives a bus host exactly the entries of our own popup.
     tray_menu_.clear();
@@ -595,16 +617,16 @@ std::vector<TrayMenuEntry> X11Desktop::tray_menu_entries() {
                  WindowMessage{.kind = MessageKind::TrayCallback, .tray_event = TrayEvent::ContextMenu});
         capturing_menu_ = false;
     }
-    std::vector<TrayMenuEntry> out;
+    std::vector<sni::TrayMenuEntry> out;
     for (const MenuEntry& e : tray_menu_) {
-        out.push_back(TrayMenuEntry{e.id, e.text, e.enabled});
+        out.push_back(sni::TrayMenuEntry{e.id, e.text, e.enabled});
     }
     return out;
 }
 
 void X11Desktop::connect_sni() {
-    SniTray::Handlers handlers;
-    handlers.click = [this](TrayClick c) { tray_click(c); };
+    sni::SniTray::Handlers handlers;
+    handlers.click = [this](sni::TrayClick c) { tray_click(c); };
     handlers.menu = [this] { return tray_menu_entries(); };
     handlers.command = [this](int id) {
         if (tray_owner_ != kNoDockWindow) {
@@ -615,7 +637,7 @@ void X11Desktop::connect_sni() {
     handlers.double_click_ms = double_click_time_ms();
     // A new connection may reuse the old one's descriptor number, which the wait's set has dropped.
     watch_.forget(kBusSlot);
-    sni_ = SniTray::create(std::move(handlers), tray_icons_, tray_tip_);
+    sni_ = sni::SniTray::create(std::move(handlers), tray_icons_, tray_tip_);
 }
 
 void X11Desktop::keep_tray_on_bus() {
@@ -657,7 +679,7 @@ bool X11Desktop::add_tray_icon(DockWindowId owner, std::string_view tip) {
     }
     if (!watcher && !xembed_) {
         XEmbedTray::Handlers handlers;
-        handlers.click = [this](TrayClick c, int, int) { tray_click(c); };
+        handlers.click = [this](sni::TrayClick c, int, int) { tray_click(c); };
         handlers.now_ms = [this] { return now_ms(); };
         handlers.double_click_ms = double_click_time_ms();
         xembed_ = std::make_unique<XEmbedTray>(*x_, std::move(handlers), tray_icons_);

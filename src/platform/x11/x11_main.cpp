@@ -13,6 +13,7 @@
 #include "config/xdg_autostart_store.h"
 #include "icons/icon_cache.h"
 #include "main/app_main.h"
+#include "main/informational_options.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "platform/posix/posix_system.h"
 #include "render/app_icon.h"
@@ -21,12 +22,12 @@
 #include "ui/app_state.h"
 #include "ui/tile_icons.h"
 
+#include "platform/mpris/mpris_sessions.h"
+#include "platform/pulse/pulse_sessions.h"
 #include "platform/x11/ewmh_window_source.h"
-#include "platform/x11/mpris_sessions.h"
 #include "platform/x11/no_tab_automation.h"
-#include "platform/x11/pulse_sessions.h"
 #include "platform/x11/x11_desktop.h"
-#include "platform/x11/xdg_icon_source.h"
+#include "platform/x11/x11_icon_source.h"
 // clang-format on
 
 namespace {
@@ -34,15 +35,15 @@ namespace {
 using velora::platform::Bitmap;
 using velora::platform::cairo::CairoCanvasFactory;
 
-std::vector<velora::platform::x11::TrayPixmap> tray_pixmaps(CairoCanvasFactory& canvases) {
-    std::vector<velora::platform::x11::TrayPixmap> out;
+std::vector<velora::platform::sni::TrayPixmap> tray_pixmaps(CairoCanvasFactory& canvases) {
+    std::vector<velora::platform::sni::TrayPixmap> out;
     for (int size : {16, 22, 24, 32, 48, 64}) {
         Bitmap bmp = velora::platform::blank_bitmap(size, size);
         if (auto canvas = canvases.open(bmp, 1.0F)) {
             velora::draw_app_icon(*canvas, static_cast<float>(size));
             canvas->flush();
         }
-        velora::platform::x11::TrayPixmap p;
+        velora::platform::sni::TrayPixmap p;
         p.width = size;
         p.height = size;
         // The tray protocols take straight alpha.
@@ -84,6 +85,12 @@ velora::platform::x11::MenuPicture paint_menu(CairoCanvasFactory& canvases,
 
 int main(int argc, char** argv) {
     using namespace velora;
+    std::vector<std::string> args(argv, argv + argc);
+    // Answered before the display is opened: --help works over ssh and in a console as well.
+    if (auto text = informational_output(args)) {
+        const bool written = std::fputs(text->c_str(), stdout) >= 0;
+        return std::fflush(stdout) == 0 && written ? 0 : 1;
+    }
     auto connection = platform::x11::XConnection::open();
     if (!connection) {
         const char* display = std::getenv("DISPLAY");
@@ -105,14 +112,13 @@ int main(int argc, char** argv) {
     platform::posix::PosixSystem system;
     XdgAutostartStore autostart(system);
 
-    std::vector<std::string> args(argv, argv + argc);
-    auto icons = platform::x11::XdgIconSource::for_this_desktop();
+    auto icons = platform::x11::desktop_icon_source();
     NativePlatform native{desktop, system, {}, {}, {}, &autostart, icons.get()};
     native.monitor_platform = [] {
         MonitorPlatform p;
-        p.audio = std::make_unique<platform::x11::PulseAudioSource>();
+        p.audio = std::make_unique<platform::pulse::PulseAudioSource>();
         p.windows = platform::x11::EwmhWindowSource::open();
-        p.media = std::make_unique<platform::x11::MprisSessionSource>();
+        p.media = std::make_unique<platform::mpris::MprisSessionSource>();
         return p;
     };
     native.activation_platform = [] {
