@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/posix/process_path.h"
-#include "platform/x11/meter_plan.h"
+#include "platform/pulse/meter_plan.h"
 
 namespace velora::platform::pulse {
 namespace {

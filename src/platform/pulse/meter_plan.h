@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace velora::platform::x11 {
+namespace velora::platform::pulse {
 
 struct MeterLimits {
     std::size_t max_meters = 32;
@@ -34,4 +34,4 @@ struct MeterPlan {
 
 MeterPlan plan_meters(std::span<const MeterCandidate> candidates, std::uint64_t poll, const MeterLimits& limits);
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::pulse

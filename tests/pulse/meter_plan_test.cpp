@@ -1,4 +1,4 @@
-#include "platform/x11/meter_plan.h"
+#include "platform/pulse/meter_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "support/case_name.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::pulse {
 namespace {
 
 const MeterLimits kSmall{4, 2, 2};
@@ -106,4 +106,4 @@ TEST(PlanMetersRotation, EveryStreamGetsATurnWithinOneRotation) {
 }
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::pulse

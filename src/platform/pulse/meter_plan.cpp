@@ -1,8 +1,8 @@
-#include "platform/x11/meter_plan.h"
+#include "platform/pulse/meter_plan.h"
 
 #include <algorithm>
 
-namespace velora::platform::x11 {
+namespace velora::platform::pulse {
 
 MeterPlan plan_meters(std::span<const MeterCandidate> candidates, std::uint64_t poll, const MeterLimits& limits) {
     std::vector<const MeterCandidate*> metered;
@@ -38,4 +38,4 @@ MeterPlan plan_meters(std::span<const MeterCandidate> candidates, std::uint64_t 
     return plan;
 }
 
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::pulse
