@@ -22,6 +22,9 @@ WIDTH, HEIGHT = 1280, 800
 MEDIA_CLASS = "Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager"
 MEDIA_KEY = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\" + MEDIA_CLASS
 AUDIO_KEY = "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{BCDE0395-E52F-467C-8E3D-C4579291692E}\\InprocServer32"
+# The UI Automation client classes: CUIAutomation8 (with time-outs) and the older CUIAutomation.
+UIA8_KEY = "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{E22AD333-B25F-460C-83D0-0581107395C9}"
+UIA_KEY = "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{FF48DBA4-60EF-4201-AA87-54103EEF594E}"
 
 
 def windows_path(path):
@@ -40,6 +43,11 @@ def registration(kind, dll):
                 '"Threading"=dword:00000000']
     if kind == "audio":
         return [f"[{AUDIO_KEY}]", f"@={reg_string(windows_path(dll))}", '"ThreadingModel"="Both"']
+    if kind == "uia":
+        lines = []
+        for key in (UIA8_KEY, UIA_KEY):
+            lines += [f"[{key}\\InprocServer32]", f"@={reg_string(windows_path(dll))}", '"ThreadingModel"="Both"']
+        return lines
     raise ValueError(f"no registration known for the double {kind!r}")
 
 
@@ -136,7 +144,8 @@ class WineSession:
             raise AssertionError(f"reg import of {kinds} failed")
 
     def unregister(self, kind):
-        key = {"media": MEDIA_KEY, "audio": AUDIO_KEY}[kind]
+        # "uia8": only the newer automation class, leaving the older one (a system without it).
+        key = {"media": MEDIA_KEY, "audio": AUDIO_KEY, "uia8": UIA8_KEY}[kind]
         if self.wine_wait(["reg.exe", "delete", key, "/f"]) != 0:
             raise AssertionError(f"reg delete of {kind} failed")
 

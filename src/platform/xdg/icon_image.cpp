@@ -1,7 +1,7 @@
 #include "platform/xdg/icon_image.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
+#include <glib-object.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include "platform/xdg/svg_library.h"
 
 namespace velora::platform::xdg {
 
@@ -153,8 +155,12 @@ std::optional<Bitmap> load_svg_icon(const std::string& path) {
     if (!file_within(path, kMaxSvgBytes)) {
         return std::nullopt;
     }
+    const SvgLibrary* svg = svg_library();
+    if (svg == nullptr) {
+        return std::nullopt;
+    }
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    RsvgHandle* handle = svg->new_from_file(path.c_str(), &error);
     if (handle == nullptr) {
         if (error != nullptr) {
             g_error_free(error);
@@ -166,7 +172,7 @@ std::optional<Bitmap> load_svg_icon(const std::string& path) {
     double doc_h = 0;
     int w = kMaxIconSide;
     int h = kMaxIconSide;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &doc_w, &doc_h) && doc_w > 0 && doc_h > 0 &&
+    if (svg->intrinsic_size_in_pixels(handle, &doc_w, &doc_h) && doc_w > 0 && doc_h > 0 &&
         std::isfinite(doc_w) && std::isfinite(doc_h)) {
         double f = kMaxIconSide / std::max(doc_w, doc_h);
         w = std::clamp(static_cast<int>(std::lround(doc_w * f)), 1, kMaxIconSide);
@@ -177,7 +183,7 @@ std::optional<Bitmap> load_svg_icon(const std::string& path) {
     if (cairo_surface_status(target.get()) == CAIRO_STATUS_SUCCESS) {
         Context cr(cairo_create(target.get()));
         RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
-        bool drawn = rsvg_handle_render_document(handle, cr.get(), &viewport, &error) != FALSE;
+        bool drawn = svg->render_document(handle, cr.get(), &viewport, &error) != FALSE;
         cr.reset();
         if (drawn) {
             out = bitmap_from_surface(target.get());
