@@ -152,7 +152,7 @@ server_alive() {
 
 # CPU time of every live thread of a process, in nanoseconds.
 thread_cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d\n", ns}'
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'
 }
 
 # phase NAME [COMMAND...]: prints "program_% server_% server_alive(yes/no)" for the steady part.
