@@ -5,7 +5,9 @@
 // otherwise hold the monitor thread (and with it every later poll and command) forever. Each wait
 // is therefore bounded; a time-out is a failure like any other and the backend cancels the call:
 //   - first request of the session manager: 3 s (it may have to start the media service);
-//   - listing the sessions: 1 s;
+//   - listing the sessions: 0.5 s. A backend that reads every session's state while listing
+//     (MPRIS: all players asked at once) keeps those reads within it too, so however many players
+//     hang, the session step of a poll ends within this one deadline and a command waits no longer;
 //   - reading a session's id or playback info: 0.5 s each (cheap on any healthy player);
 //   - a metadata fetch: 1.5 s (a failure is cached like a result, so a hung player costs this at
 //     most once per cache period);
@@ -24,7 +26,7 @@
 namespace velora {
 
 inline constexpr platform::Duration kManagerRequestTimeout = std::chrono::seconds(3);
-inline constexpr platform::Duration kSessionListTimeout = std::chrono::seconds(1);
+inline constexpr platform::Duration kSessionListTimeout = std::chrono::milliseconds(500);
 inline constexpr platform::Duration kSessionReadTimeout = std::chrono::milliseconds(500);
 inline constexpr platform::Duration kMetadataTimeout = std::chrono::milliseconds(1500);
 inline constexpr platform::Duration kCommandTimeout = std::chrono::milliseconds(1500);

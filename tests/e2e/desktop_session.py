@@ -15,7 +15,8 @@ import wave
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("VELORA_E2E_BUILD", os.path.join(ROOT, "build", "dev"))
-PROGRAM = os.path.join(BUILD, "src", "platform", "x11", "velora-media-control")
+# Another build of the program (an older one, to measure against) may be named instead.
+PROGRAM = os.environ.get("VELORA_E2E_PROGRAM") or os.path.join(BUILD, "src", "platform", "x11", "velora-media-control")
 HELPERS = os.path.join(BUILD, "tests", "e2e")
 MPRIS_PLUGIN = "/usr/lib/mpv-mpris/mpris.so"
 

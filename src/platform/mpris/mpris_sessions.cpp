@@ -12,6 +12,7 @@
 
 #include "platform/posix/process_path.h"
 #include "text/case.h"
+#include "text/peer_text.h"
 
 namespace velora::platform::mpris {
 namespace {
@@ -20,6 +21,7 @@ constexpr std::string_view kPrefix = "org.mpris.MediaPlayer2.";
 constexpr const char* kPath = "/org/mpris/MediaPlayer2";
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
 constexpr const char* kRoot = "org.mpris.MediaPlayer2";
+constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
 std::uint64_t usec(Duration d) {
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(d).count();
@@ -46,36 +48,17 @@ struct Error {
     ~Error() { sd_bus_error_free(&e); }
 };
 
-// Properties.Get with a bound; the reply is positioned inside its variant.
-bool get_property(sd_bus* bus, const std::string& name, const char* interface, const char* property,
-                  const char* signature, Duration timeout, Message& reply) {
-    Message call;
-    if (sd_bus_message_new_method_call(bus, &call.m, name.c_str(), kPath, "org.freedesktop.DBus.Properties",
-                                       "Get") < 0 ||
-        sd_bus_message_append(call.m, "ss", interface, property) < 0) {
-        return false;
-    }
-    Error error;
-    if (sd_bus_call(bus, call.m, usec(timeout), &error.e, &reply.m) < 0) {
-        return false;
-    }
-    return sd_bus_message_enter_container(reply.m, 'v', signature) >= 0;
-}
-
-std::optional<std::string> read_string_property(sd_bus* bus, const std::string& name, const char* interface,
-                                                const char* property, Duration timeout) {
-    Message reply;
-    if (!get_property(bus, name, interface, property, "s", timeout, reply)) {
+// A string the reply holds at its read position, capped before it is copied.
+std::optional<std::string> read_capped_string(sd_bus_message* m) {
+    const char* s = nullptr;
+    if (sd_bus_message_read(m, "s", &s) < 0 || s == nullptr) {
         return std::nullopt;
     }
-    const char* value = nullptr;
-    if (sd_bus_message_read(reply.m, "s", &value) < 0 || value == nullptr) {
-        return std::nullopt;
-    }
-    return std::string(value);
+    return capped_peer_text(s);
 }
 
-// First entry of an "as" variant value.
+// First entry of an "as" variant value. Only the first is copied; the rest are stepped over in the
+// reply, which costs no allocation however many there are.
 std::optional<std::string> read_first_string_of_array(sd_bus_message* m) {
     if (sd_bus_message_enter_container(m, 'a', "s") < 0) {
         return std::nullopt;
@@ -84,91 +67,265 @@ std::optional<std::string> read_first_string_of_array(sd_bus_message* m) {
     const char* s = nullptr;
     while (sd_bus_message_read(m, "s", &s) > 0) {
         if (!first && s != nullptr) {
-            first = std::string(s);
+            first = capped_peer_text(s);
         }
     }
     sd_bus_message_exit_container(m);
     return first;
 }
 
+// The part of a Metadata reply (positioned inside its variant) the dock uses.
+struct MetadataReply {
+    MediaMetadata meta;
+    std::optional<std::string> url;
+};
+
+std::optional<MetadataReply> parse_metadata(sd_bus_message* m) {
+    MetadataReply out;
+    if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) {
+        return std::nullopt;
+    }
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+        const char* key = nullptr;
+        if (sd_bus_message_read(m, "s", &key) < 0 || key == nullptr) {
+            break;
+        }
+        const char* contents = nullptr;
+        char type = 0;
+        if (sd_bus_message_peek_type(m, &type, &contents) < 0 || contents == nullptr) {
+            break;
+        }
+        std::string_view k(key);
+        std::string_view sig(contents);
+        bool used = false;
+        if ((k == "xesam:title" || k == "xesam:url") && sig == "s") {
+            sd_bus_message_enter_container(m, 'v', "s");
+            if (auto s = read_capped_string(m)) {
+                (k == "xesam:title" ? out.meta.title : out.url) = std::move(s);
+            }
+            sd_bus_message_exit_container(m);
+            used = true;
+        } else if ((k == "xesam:artist" || k == "xesam:albumArtist") && sig == "as") {
+            sd_bus_message_enter_container(m, 'v', "as");
+            auto first = read_first_string_of_array(m);
+            (k == "xesam:artist" ? out.meta.artist : out.meta.album_artist) = std::move(first);
+            sd_bus_message_exit_container(m);
+            used = true;
+        }
+        if (!used) {
+            sd_bus_message_skip(m, "v");
+        }
+        sd_bus_message_exit_container(m);
+    }
+    return out;
+}
+
+// What the poll knows of one player. A poll updates it from the answers that came in time; the
+// sessions handed to the core read it, so a player that did not answer keeps its last known state.
+struct PlayerState {
+    explicit PlayerState(std::string bus_name) : name(std::move(bus_name)) {}
+    std::string name;
+    std::optional<std::string> app_id;  // resolved once, from the first poll that could
+    std::optional<pid_t> pid;           // the bus's answer; 0 when it had none
+    std::optional<std::string> desktop_entry;
+    bool desktop_entry_answered = false;
+    std::optional<MediaPlaybackStatus> status;
+    std::optional<MetadataReply> metadata;
+    // Polls in a row in which the player did not answer, and when it is asked again.
+    int misses = 0;
+    Instant first_miss{};
+    Instant next_ask{};
+};
+
+// A name that did not answer is asked again at the next poll, then after longer and longer waits,
+// up to this; its last answer is kept as long (then it counts as gone quiet and shows no more).
+constexpr Duration kLongestBackOff = std::chrono::seconds(30);
+constexpr Duration kFirstBackOff = std::chrono::milliseconds(900);
+// How long a player that dropped its bus name is still listed with its last state.
+constexpr Duration kVanishedKept = std::chrono::seconds(2);
+
+Duration back_off_after(int misses) {
+    Duration wait = kFirstBackOff;
+    for (int i = 1; i < misses && wait < kLongestBackOff; ++i) {
+        wait *= 2;
+    }
+    return std::min(wait, kLongestBackOff);
+}
+
+MediaPlaybackStatus status_of(std::string_view text) {
+    if (text == "Playing") {
+        return MediaPlaybackStatus::Playing;
+    }
+    if (text == "Paused") {
+        return MediaPlaybackStatus::Paused;
+    }
+    return MediaPlaybackStatus::Stopped;
+}
+
+// Calls sent together and answered into their players' states; whatever has not answered when the
+// batch ends is cancelled (its slot released, so a late reply is dropped by the bus library).
+class CallBatch {
+  public:
+    enum class Ask { Pid, DesktopEntry, Status, Metadata };
+
+    explicit CallBatch(sd_bus* bus) : bus_(bus) {}
+    CallBatch(const CallBatch&) = delete;
+    CallBatch& operator=(const CallBatch&) = delete;
+
+    bool send(PlayerState& player, Ask ask, Duration bound) {
+        Message call;
+        int r = 0;
+        if (ask == Ask::Pid) {
+            r = sd_bus_message_new_method_call(bus_, &call.m, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                               "org.freedesktop.DBus", "GetConnectionUnixProcessID");
+            if (r >= 0) {
+                r = sd_bus_message_append(call.m, "s", player.name.c_str());
+            }
+        } else {
+            r = sd_bus_message_new_method_call(bus_, &call.m, player.name.c_str(), kPath, kProperties, "Get");
+            if (r >= 0) {
+                r = ask == Ask::DesktopEntry ? sd_bus_message_append(call.m, "ss", kRoot, "DesktopEntry")
+                    : ask == Ask::Status     ? sd_bus_message_append(call.m, "ss", kPlayer, "PlaybackStatus")
+                                             : sd_bus_message_append(call.m, "ss", kPlayer, "Metadata");
+            }
+        }
+        if (r < 0) {
+            return false;
+        }
+        auto pending = std::make_unique<Pending>();
+        pending->batch = this;
+        pending->player = &player;
+        pending->ask = ask;
+        if (sd_bus_call_async(bus_, &pending->slot, call.m, on_reply, pending.get(), usec(bound)) < 0) {
+            pending->slot = nullptr;
+            return false;
+        }
+        pending_.push_back(std::move(pending));
+        ++outstanding_;
+        return true;
+    }
+
+    // Runs the bus until every call has answered or the deadline has come. False when the
+    // connection failed.
+    bool wait_until(Instant deadline, const Clock& clock) {
+        while (outstanding_ > 0) {
+            int r = 0;
+            while (outstanding_ > 0 && (r = sd_bus_process(bus_, nullptr)) > 0) {
+            }
+            if (r < 0) {
+                return false;
+            }
+            if (outstanding_ == 0) {
+                break;
+            }
+            const Instant now = clock.now();
+            if (now >= deadline) {
+                break;
+            }
+            if (sd_bus_wait(bus_, usec(deadline - now)) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The players asked for their state that gave no answer at all (an error is an answer).
+    std::vector<PlayerState*> unanswered() const {
+        std::vector<PlayerState*> out;
+        for (const auto& p : pending_) {
+            if (!p->answered && (p->ask == Ask::Status || p->ask == Ask::Metadata) &&
+                std::find(out.begin(), out.end(), p->player) == out.end()) {
+                out.push_back(p->player);
+            }
+        }
+        return out;
+    }
+
+  private:
+    struct Pending {
+        CallBatch* batch = nullptr;
+        PlayerState* player = nullptr;
+        Ask ask = Ask::Status;
+        sd_bus_slot* slot = nullptr;
+        bool answered = false;
+        ~Pending() { sd_bus_slot_unref(slot); }
+    };
+
+    static int on_reply(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) noexcept {
+        auto* p = static_cast<Pending*>(userdata);
+        --p->batch->outstanding_;
+        // The library's own time-out is no answer from the player, nor is the bus's word that the
+        // name has just lost its owner: its last state stays.
+        if (sd_bus_message_is_method_error(m, SD_BUS_ERROR_TIMEOUT) != 0 ||
+            sd_bus_message_is_method_error(m, SD_BUS_ERROR_SERVICE_UNKNOWN) != 0 ||
+            sd_bus_message_is_method_error(m, SD_BUS_ERROR_NAME_HAS_NO_OWNER) != 0) {
+            return 0;
+        }
+        p->answered = true;
+        PlayerState& player = *p->player;
+        const bool failed = sd_bus_message_is_method_error(m, nullptr) != 0;
+        switch (p->ask) {
+            case Ask::Pid: {
+                std::uint32_t pid = 0;
+                player.pid = !failed && sd_bus_message_read(m, "u", &pid) >= 0 ? static_cast<pid_t>(pid) : 0;
+                break;
+            }
+            case Ask::DesktopEntry:
+                player.desktop_entry_answered = true;
+                if (!failed && sd_bus_message_enter_container(m, 'v', "s") >= 0) {
+                    player.desktop_entry = read_capped_string(m);
+                }
+                break;
+            case Ask::Status:
+                player.status.reset();
+                if (!failed && sd_bus_message_enter_container(m, 'v', "s") >= 0) {
+                    if (auto s = read_capped_string(m)) {
+                        player.status = status_of(*s);
+                    }
+                }
+                break;
+            case Ask::Metadata:
+                player.metadata.reset();
+                if (!failed && sd_bus_message_enter_container(m, 'v', "a{sv}") >= 0) {
+                    player.metadata = parse_metadata(m);
+                }
+                break;
+        }
+        return 0;
+    }
+
+    sd_bus* bus_;
+    std::vector<std::unique_ptr<Pending>> pending_;
+    std::size_t outstanding_ = 0;
+};
+
 class MprisSession final : public MediaSession {
   public:
-    MprisSession(std::shared_ptr<Bus> bus, std::string name, std::string app_id)
-        : bus_(std::move(bus)), name_(std::move(name)), app_id_(std::move(app_id)) {}
+    MprisSession(std::shared_ptr<Bus> bus, std::shared_ptr<const PlayerState> state)
+        : bus_(std::move(bus)), state_(std::move(state)) {}
 
-    const std::string& bus_name() const { return name_; }
+    std::optional<std::string> source_app_user_model_id(Duration /*timeout*/) override { return state_->app_id; }
 
-    std::optional<std::string> source_app_user_model_id(Duration /*timeout*/) override { return app_id_; }
-
-    std::optional<MediaPlaybackInfo> playback_info(Duration timeout) override {
-        auto status = read_string_property(bus_->bus, name_, kPlayer, "PlaybackStatus", timeout);
-        if (!status) {
+    // Both answer from what the manager's last poll gathered: the poll asked every player at once,
+    // within one deadline, instead of each read waiting on its own.
+    std::optional<MediaPlaybackInfo> playback_info(Duration /*timeout*/) override {
+        if (!state_->status) {
             return std::nullopt;
         }
         MediaPlaybackInfo info;
-        if (*status == "Playing") {
-            info.status = MediaPlaybackStatus::Playing;
-        } else if (*status == "Paused") {
-            info.status = MediaPlaybackStatus::Paused;
-        } else {
-            info.status = MediaPlaybackStatus::Stopped;
-        }
-        if (!metadata_read_) {
-            // The type comes from the track's URL; read it once before the first answer.
-            fetch_metadata(timeout);
-        }
-        if (url_) {
-            info.type = url_looks_like_video(*url_) ? MediaPlaybackType::Video : MediaPlaybackType::Music;
+        info.status = *state_->status;
+        if (state_->metadata && state_->metadata->url) {
+            info.type = url_looks_like_video(*state_->metadata->url) ? MediaPlaybackType::Video
+                                                                     : MediaPlaybackType::Music;
         }
         return info;
     }
 
-    std::optional<MediaMetadata> fetch_metadata(Duration timeout) override {
-        Message reply;
-        if (!get_property(bus_->bus, name_, kPlayer, "Metadata", "a{sv}", timeout, reply)) {
+    std::optional<MediaMetadata> fetch_metadata(Duration /*timeout*/) override {
+        if (!state_->metadata) {
             return std::nullopt;
         }
-        MediaMetadata meta;
-        std::optional<std::string> url;
-        if (sd_bus_message_enter_container(reply.m, 'a', "{sv}") < 0) {
-            return std::nullopt;
-        }
-        while (sd_bus_message_enter_container(reply.m, 'e', "sv") > 0) {
-            const char* key = nullptr;
-            if (sd_bus_message_read(reply.m, "s", &key) < 0 || key == nullptr) {
-                break;
-            }
-            const char* contents = nullptr;
-            char type = 0;
-            if (sd_bus_message_peek_type(reply.m, &type, &contents) < 0 || contents == nullptr) {
-                break;
-            }
-            std::string_view k(key);
-            std::string_view sig(contents);
-            bool used = false;
-            if ((k == "xesam:title" || k == "xesam:url") && sig == "s") {
-                sd_bus_message_enter_container(reply.m, 'v', "s");
-                const char* s = nullptr;
-                if (sd_bus_message_read(reply.m, "s", &s) >= 0 && s != nullptr) {
-                    (k == "xesam:title" ? meta.title : url) = std::string(s);
-                }
-                sd_bus_message_exit_container(reply.m);
-                used = true;
-            } else if ((k == "xesam:artist" || k == "xesam:albumArtist") && sig == "as") {
-                sd_bus_message_enter_container(reply.m, 'v', "as");
-                auto first = read_first_string_of_array(reply.m);
-                (k == "xesam:artist" ? meta.artist : meta.album_artist) = first;
-                sd_bus_message_exit_container(reply.m);
-                used = true;
-            }
-            if (!used) {
-                sd_bus_message_skip(reply.m, "v");
-            }
-            sd_bus_message_exit_container(reply.m);
-        }
-        url_ = url;
-        metadata_read_ = true;
-        return meta;
+        return state_->metadata->meta;
     }
 
     std::optional<bool> try_play(Duration timeout) override { return call("Play", timeout); }
@@ -180,7 +337,8 @@ class MprisSession final : public MediaSession {
   private:
     std::optional<bool> call(const char* method, Duration timeout) {
         Message call;
-        if (sd_bus_message_new_method_call(bus_->bus, &call.m, name_.c_str(), kPath, kPlayer, method) < 0) {
+        if (sd_bus_message_new_method_call(bus_->bus, &call.m, state_->name.c_str(), kPath, kPlayer, method) <
+            0) {
             return std::nullopt;
         }
         Error error;
@@ -192,10 +350,7 @@ class MprisSession final : public MediaSession {
     }
 
     std::shared_ptr<Bus> bus_;
-    std::string name_;
-    std::string app_id_;
-    std::optional<std::string> url_;  // from the last metadata fetch; decides the playback type
-    bool metadata_read_ = false;
+    std::shared_ptr<const PlayerState> state_;
 };
 
 class MprisManager final : public MediaSessionManager {
@@ -205,26 +360,137 @@ class MprisManager final : public MediaSessionManager {
     MprisManager(const MprisManager&) = delete;
     MprisManager& operator=(const MprisManager&) = delete;
 
+    // Lists the players and reads them all, within `timeout` as a whole: every call goes out at
+    // once and the answers are taken as they come, so players that hang cost the deadline once,
+    // not a bound each.
     std::optional<std::vector<std::shared_ptr<MediaSession>>> sessions(Duration timeout) override {
+        const Instant deadline = clock_.now() + timeout;
         auto names = player_names(timeout);
         if (!names) {
             return std::nullopt;
         }
-        std::map<std::string, std::shared_ptr<MprisSession>> next;
-        std::vector<std::shared_ptr<MediaSession>> out;
+        const Instant now = clock_.now();
+        std::map<std::string, Player> next;
         for (const auto& name : *names) {
             auto it = known_.find(name);
-            std::shared_ptr<MprisSession> session =
-                it != known_.end() ? it->second
-                                   : std::make_shared<MprisSession>(bus_, name, app_id(name, timeout));
-            next.emplace(name, session);
-            out.push_back(session);
+            if (it != known_.end()) {
+                it->second.gone_since.reset();
+                next.emplace(name, std::move(it->second));
+            } else {
+                auto state = std::make_shared<PlayerState>(name);
+                next.emplace(name, Player{state, std::make_shared<MprisSession>(bus_, state), std::nullopt});
+            }
+        }
+        // A player that dropped its name keeps its tile a little while: one that comes back in that
+        // time continues where it was, so a player that comes and goes many times a second does
+        // not make every other tile move at every poll.
+        for (auto& [name, player] : known_) {
+            if (player.session == nullptr || next.contains(name)) {
+                continue;
+            }
+            // Owned until the last change of its owner the bus told of, even if that was a
+            // moment ago and it is gone again now.
+            auto seen = owned_until_.find(name);
+            const Instant last_owned = seen != owned_until_.end() ? seen->second : now;
+            if (!player.gone_since || last_owned > *player.gone_since) {
+                player.gone_since = last_owned;
+            }
+            if (now - *player.gone_since < kVanishedKept) {
+                next.emplace(name, std::move(player));
+            }
         }
         known_ = std::move(next);
+        std::erase_if(owned_until_, [&](const auto& entry) { return now - entry.second >= kVanishedKept; });
+        if (!refresh(deadline)) {
+            return std::nullopt;
+        }
+        std::vector<std::shared_ptr<MediaSession>> out;
+        for (auto& [name, player] : known_) {
+            if (player.state->app_id) {
+                out.push_back(player.session);
+            }
+        }
         return out;
     }
 
   private:
+    struct Player {
+        std::shared_ptr<PlayerState> state;
+        std::shared_ptr<MprisSession> session;
+        std::optional<Instant> gone_since;  // when the name was last seen without an owner
+    };
+
+    bool refresh(Instant deadline) {
+        const Instant now = clock_.now();
+        const Duration bound = deadline > now ? deadline - now : Duration::zero();
+        CallBatch batch(bus_->bus);
+        for (auto& [name, player] : known_) {
+            PlayerState& state = *player.state;
+            if (player.gone_since) {
+                continue;  // nobody to ask
+            }
+            if (!state.app_id) {
+                if (!state.pid) {
+                    batch.send(state, CallBatch::Ask::Pid, bound);
+                }
+                if (!state.desktop_entry_answered) {
+                    batch.send(state, CallBatch::Ask::DesktopEntry, bound);
+                }
+            }
+            if (now >= state.next_ask) {
+                batch.send(state, CallBatch::Ask::Status, bound);
+                batch.send(state, CallBatch::Ask::Metadata, bound);
+            }
+        }
+        if (!batch.wait_until(deadline, clock_)) {
+            return false;
+        }
+        const Instant end = clock_.now();
+        std::vector<PlayerState*> missed = batch.unanswered();
+        for (auto& [name, player] : known_) {
+            PlayerState& state = *player.state;
+            if (player.gone_since) {
+                continue;
+            }
+            resolve_app_id(state);
+            if (std::find(missed.begin(), missed.end(), &state) != missed.end()) {
+                if (state.misses++ == 0) {
+                    state.first_miss = end;
+                }
+                state.next_ask = end + back_off_after(state.misses);
+                if (end - state.first_miss >= kLongestBackOff) {
+                    state.status.reset();
+                    state.metadata.reset();
+                }
+            } else if (now >= state.next_ask) {
+                state.misses = 0;
+                state.next_ask = Instant{};
+            }
+        }
+        return true;
+    }
+
+    // The player's own executable stem joins it with its audio stream; without one (no pid, or a
+    // sandbox, which reports pid 2 for everything) its desktop entry, else its bus name.
+    static void resolve_app_id(PlayerState& state) {
+        if (state.app_id || !state.pid) {
+            return;
+        }
+        if (*state.pid > 2) {
+            if (auto exe = posix::process_executable_path(*state.pid)) {
+                if (std::string stem = posix::executable_stem(*exe); !stem.empty()) {
+                    state.app_id = std::move(stem);
+                    return;
+                }
+            }
+        }
+        if (!state.desktop_entry_answered) {
+            return;  // asked again at the next poll
+        }
+        state.app_id = state.desktop_entry && !state.desktop_entry->empty() ? *state.desktop_entry
+                                                                             : mpris_player_name(state.name);
+    }
+
     // The players' bus names, sorted. The bus is asked once; from then on its NameOwnerChanged
     // signals keep the set, so a poll that finds no signal waiting costs no round trip to the bus.
     std::optional<std::vector<std::string>> player_names(Duration timeout) {
@@ -294,42 +560,18 @@ class MprisManager final : public MediaSessionManager {
         } else {
             self->watched_->insert(name);
         }
+        // Either way the name had an owner up to now (or has one from now on).
+        self->owned_until_.insert_or_assign(name, self->clock_.now());
         return 0;
     }
 
-    // Resolved once per bus name: the player's own executable stem joins it with its audio stream.
-    std::string app_id(const std::string& name, Duration timeout) {
-        Message call;
-        if (sd_bus_message_new_method_call(bus_->bus, &call.m, "org.freedesktop.DBus",
-                                           "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                           "GetConnectionUnixProcessID") >= 0 &&
-            sd_bus_message_append(call.m, "s", name.c_str()) >= 0) {
-            Error error;
-            Message reply;
-            std::uint32_t pid = 0;
-            if (sd_bus_call(bus_->bus, call.m, usec(timeout), &error.e, &reply.m) >= 0 &&
-                sd_bus_message_read(reply.m, "u", &pid) >= 0 && pid > 2) {
-                // Sandboxes report pid 2 for everything: no executable to be had there.
-                if (auto exe = posix::process_executable_path(pid)) {
-                    std::string stem = posix::executable_stem(*exe);
-                    if (!stem.empty()) {
-                        return stem;
-                    }
-                }
-            }
-        }
-        if (auto entry = read_string_property(bus_->bus, name, kRoot, "DesktopEntry", timeout);
-            entry && !entry->empty()) {
-            return *entry;
-        }
-        return mpris_player_name(name);
-    }
-
     std::shared_ptr<Bus> bus_;
-    std::map<std::string, std::shared_ptr<MprisSession>> known_;
+    SteadyClock clock_;
+    std::map<std::string, Player> known_;
     sd_bus_slot* owner_changes_ = nullptr;
     bool watch_refused_ = false;
     std::optional<std::set<std::string>> watched_;  // the players, once the signals keep them
+    std::map<std::string, Instant> owned_until_;    // names whose owner changed lately, and when
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/posix/process_path.h"
 #include "platform/pulse/meter_plan.h"
+#include "text/peer_text.h"
 
 namespace velora::platform::pulse {
 namespace {
@@ -260,17 +261,17 @@ void on_sink_input(pa_context* /*c*/, const pa_sink_input_info* info, int eol, v
         if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
             pid != nullptr) {
             std::uint32_t value = 0;
-            auto [ptr, ec] = std::from_chars(pid, pid + std::strlen(pid), value);
+            auto [ptr, ec] = std::from_chars(pid, pid + strnlen(pid, 16), value);
             if (ec == std::errc()) {
                 f.pid = value;
             }
         }
         if (const char* b = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
             b != nullptr) {
-            f.binary = b;
+            f.binary = capped_peer_text(b);
         }
         if (const char* id = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_ID); id != nullptr) {
-            f.application_id = id;
+            f.application_id = capped_peer_text(id);
         }
         l->inputs.push_back(std::move(f));
     }

@@ -33,7 +33,7 @@ std::string HString::to_utf8() const {
     if (units == nullptr) {
         return {};
     }
-    return from_wide(std::wstring_view(units, length));
+    return from_peer_wide(std::wstring_view(units, length));
 }
 
 }  // namespace velora::platform::win32

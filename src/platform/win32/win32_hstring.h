@@ -35,6 +35,7 @@ class HString {
     HSTRING release() { return std::exchange(handle_, nullptr); }
 
     // Invalid UTF-16 becomes U+FFFD. The null handle is the empty string.
+    // Capped as another program's text (from_peer_wide): every HString read comes from one.
     std::string to_utf8() const;
 
   private:

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_wide.h"
 
+#include "text/peer_text.h"
 #include "text/utf.h"
 
 namespace velora::platform::win32 {
@@ -12,6 +13,11 @@ std::wstring to_wide(std::string_view utf8) {
 std::string from_wide(std::wstring_view wide) {
     const std::u16string u16(wide.begin(), wide.end());
     return utf16_to_utf8(u16);
+}
+
+std::string from_peer_wide(std::wstring_view wide) {
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
+    return capped_peer_text(utf16_to_utf8(utf16_prefix_within(units)));
 }
 
 std::optional<std::wstring> to_wide_name(std::string_view utf8) {

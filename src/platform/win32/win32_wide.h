@@ -15,6 +15,10 @@ std::wstring to_wide(std::string_view utf8);
 // Invalid UTF-16 (unpaired surrogates) becomes U+FFFD.
 std::string from_wide(std::wstring_view wide);
 
+// Another program's text (a session's title, a window's application id, an audio session's name),
+// cut to the peer text cap before it is converted, at a whole character both before and after.
+std::string from_peer_wide(std::wstring_view wide);
+
 // A name or path for a W call. None when the text holds a NUL: Windows would read only the part
 // before it, so the call would act on another name than the one asked for.
 std::optional<std::wstring> to_wide_name(std::string_view utf8);

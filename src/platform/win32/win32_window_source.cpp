@@ -19,6 +19,7 @@
 #include "platform/win32/win32_system_dll.h"
 #include "platform/win32/win32_wide.h"
 #include "platform/win32/win32_window_handle.h"
+#include "text/peer_text.h"
 
 namespace velora::platform::win32 {
 namespace {
@@ -115,7 +116,7 @@ std::string Win32WindowSource::title(WindowHandle w) {
     if (length == kTitleUnits - 1 && is_high_surrogate(text.back())) {
         text.remove_suffix(1);
     }
-    return from_wide(text);
+    return from_peer_wide(text);
 }
 
 std::optional<Rect> Win32WindowSource::rect(WindowHandle w) {
@@ -142,7 +143,7 @@ std::string Win32WindowSource::app_id(WindowHandle w) {
     if (FAILED(hr) || text == nullptr) {
         return {};
     }
-    std::string out = from_wide(text);
+    std::string out = from_peer_wide(std::wstring_view(text, wcsnlen(text, kPeerTextMaxUnits + 1)));
     CoTaskMemFree(text);
     return out;
 }

@@ -150,6 +150,15 @@ EwmhWindowSource::~EwmhWindowSource() {
 
 namespace {
 
+// A text property as the survey keeps it: capped (the read already was, this cuts at a character),
+// invalid sequences replaced, and capped again, as a replacement takes three bytes.
+std::string utf8_text_of(std::string_view bytes) {
+    return capped_peer_text(sanitize_utf8(utf8_prefix_within(bytes)));
+}
+std::string latin1_text_of(std::string_view bytes) {
+    return capped_peer_text(latin1_to_utf8(bytes.substr(0, std::min(bytes.size(), kPeerTextMaxBytes))));
+}
+
 // The items of a format-32 property; empty for any other answer.
 std::vector<long> cardinals_of(const std::optional<XConnection::Property>& p) {
     std::vector<long> out;
@@ -222,13 +231,13 @@ bool EwmhWindowSource::visible_in(WindowFacts& f) {
 std::string EwmhWindowSource::title_in(WindowFacts& f) {
     const Atom utf8 = x_->atom("UTF8_STRING");
     if (auto p = f.property(x_->atom("_NET_WM_NAME"), utf8); p && p->format == 8 && !p->bytes.empty()) {
-        return sanitize_utf8(p->bytes);
+        return utf8_text_of(p->bytes);
     }
     if (auto p = f.property(XA_WM_NAME, AnyPropertyType); p && p->format == 8) {
         if (p->type == utf8) {
-            return sanitize_utf8(p->bytes);
+            return utf8_text_of(p->bytes);
         }
-        return latin1_to_utf8(p->bytes);
+        return latin1_text_of(p->bytes);
     }
     return {};
 }
@@ -296,7 +305,7 @@ std::string EwmhWindowSource::app_id_in(WindowFacts& f) {
     Atom utf8 = x_->atom("UTF8_STRING");
     for (const char* property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
         if (auto p = f.property(x_->atom(property), utf8); p && p->format == 8 && !p->bytes.empty()) {
-            return sanitize_utf8(p->bytes);
+            return utf8_text_of(p->bytes);
         }
     }
     if (auto p = f.property(XA_WM_CLASS, XA_STRING); p && p->format == 8) {
@@ -309,7 +318,7 @@ std::string EwmhWindowSource::app_id_in(WindowFacts& f) {
                 cls = cls.substr(0, end);
             }
             if (!cls.empty()) {
-                return latin1_to_utf8(cls);
+                return latin1_text_of(cls);
             }
         }
     }
@@ -330,8 +339,8 @@ bool EwmhWindowSource::minimized_in(WindowFacts& f) {
 void EwmhWindowSource::ask_filter_facts(FactBatch& batch, ::Window w) {
     batch.attributes(w);
     batch.property(w, x_->atom("_NET_WM_STATE"), XA_ATOM);
-    batch.property(w, x_->atom("_NET_WM_NAME"), x_->atom("UTF8_STRING"));
-    batch.property(w, XA_WM_NAME, AnyPropertyType);
+    batch.property(w, x_->atom("_NET_WM_NAME"), x_->atom("UTF8_STRING"), kTextPropertyUnits);
+    batch.property(w, XA_WM_NAME, AnyPropertyType, kTextPropertyUnits);
     batch.property(w, x_->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM);
     batch.property(w, x_->atom("_NET_WM_DESKTOP"), XA_CARDINAL);
     batch.property(w, x_->atom("_NET_WM_PID"), XA_CARDINAL);
@@ -341,9 +350,9 @@ void EwmhWindowSource::ask_filter_facts(FactBatch& batch, ::Window w) {
 void EwmhWindowSource::ask_collected_facts(FactBatch& batch, ::Window w) {
     const Atom utf8 = x_->atom("UTF8_STRING");
     const Atom wm_state = x_->atom("WM_STATE");
-    batch.property(w, x_->atom("_GTK_APPLICATION_ID"), utf8);
-    batch.property(w, x_->atom("_KDE_NET_WM_DESKTOP_FILE"), utf8);
-    batch.property(w, XA_WM_CLASS, XA_STRING);
+    batch.property(w, x_->atom("_GTK_APPLICATION_ID"), utf8, kTextPropertyUnits);
+    batch.property(w, x_->atom("_KDE_NET_WM_DESKTOP_FILE"), utf8, kTextPropertyUnits);
+    batch.property(w, XA_WM_CLASS, XA_STRING, kTextPropertyUnits);
     batch.property(w, wm_state, wm_state);
     batch.property(w, x_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
     batch.root_position(w, x_->root());

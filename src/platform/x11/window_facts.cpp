@@ -27,6 +27,7 @@ std::optional<XConnection::Property> property_of(const xcb_get_property_reply_t*
     p.type = r->type;
     p.format = r->format;
     p.count = r->value_len;
+    p.bytes_after = r->bytes_after;
     const auto* data = static_cast<const char*>(xcb_get_property_value(r));
     if (r->format == 32) {
         p.bytes.resize(static_cast<std::size_t>(r->value_len) * sizeof(long));

@@ -94,7 +94,7 @@ class FactBatch {
     FactBatch& operator=(const FactBatch&) = delete;
     ~FactBatch();  // replies not collected are discarded
 
-    void property(::Window w, Atom name, Atom type, long max_longs = 1L << 20);
+    void property(::Window w, Atom name, Atom type, long max_longs = kPropertyReadUnits);
     // GetWindowAttributes and GetGeometry, as XGetWindowAttributes asks them.
     void attributes(::Window w);
     void root_position(::Window w, ::Window root);

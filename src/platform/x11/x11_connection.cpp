@@ -110,6 +110,7 @@ bool XConnection::get_property(::Window w, Atom property, Atom type, Property& o
     out.type = actual_type;
     out.format = actual_format;
     out.count = count;
+    out.bytes_after = after;
     std::size_t unit = actual_format == 32 ? sizeof(long) : static_cast<std::size_t>(actual_format / 8);
     out.bytes.assign(reinterpret_cast<const char*>(data), count * unit);
     XFree(data);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/x11/x11_xlib.h"
+#include "text/peer_text.h"
 
 namespace velora::platform::x11 {
 
@@ -26,6 +27,14 @@ using UniqueDisplay = std::unique_ptr<Display, DisplayCloser>;
 // read, so a connection that only makes requests (the window survey, window icons) would gather
 // each root property change of the session for as long as the program runs.
 enum class RootEvents { Watch, Ignore };
+
+// The most of another client's property read at once, in the 32-bit units GetProperty counts
+// (64 KiB): window lists of thousands of windows, resource databases and settings fit; a property
+// written to be huge costs no more than this.
+inline constexpr long kPropertyReadUnits = 1L << 14;
+// Texts (titles, class and application names): the text cap and a unit more, so that the cut of
+// the text itself, at a character, is the reader's.
+inline constexpr long kTextPropertyUnits = static_cast<long>(kPeerTextMaxBytes / 4) + 1;
 
 class XConnection {
   public:
@@ -59,8 +68,11 @@ class XConnection {
         int format = 0;
         unsigned long count = 0;
         std::string bytes;
+        unsigned long bytes_after = 0;  // what the server holds beyond the part read
     };
-    bool get_property(::Window w, Atom property, Atom type, Property& out, long max_longs = 1L << 20);
+    // At most `max_longs` 32-bit units are read: another client sets the property, and the server
+    // would send all of it. Asking for 0 units reads nothing and gives the size in `bytes_after`.
+    bool get_property(::Window w, Atom property, Atom type, Property& out, long max_longs = kPropertyReadUnits);
 
     // Errors from asynchronous requests are recorded, not fatal. Sync and read the last error code.
     int sync_and_take_error();

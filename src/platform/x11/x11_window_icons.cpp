@@ -22,6 +22,9 @@ namespace {
 // Enough for any desktop; a client list beyond it is not walked further on the UI thread.
 constexpr std::size_t kMaxWindows = 256;
 constexpr std::uint32_t kMaxWindowIconSide = 1024;
+// A _NET_WM_ICON holds every size a window offers; 256, 128, 64, 48, 32 and 16 px together take
+// about 350 KiB. Larger ones are refused unread: their size is asked first.
+constexpr unsigned long kMaxIconPropertyBytes = 512UL * 1024UL;
 
 // Format-32 property items arrive as longs; only their low 32 bits carry the value.
 std::vector<std::uint32_t> items_of(const XConnection::Property& p) {
@@ -103,8 +106,15 @@ std::optional<Bitmap> X11WindowIcons::first_window_icon(Matches matches) {
         if (!matches(w)) {
             continue;
         }
+        XConnection::Property size;
+        if (!x_->get_property(w, x_->atom("_NET_WM_ICON"), XA_CARDINAL, size, 0) || size.format != 32 ||
+            size.bytes_after == 0 || size.bytes_after > kMaxIconPropertyBytes) {
+            continue;
+        }
         XConnection::Property icon;
-        if (x_->get_property(w, x_->atom("_NET_WM_ICON"), XA_CARDINAL, icon)) {
+        if (x_->get_property(w, x_->atom("_NET_WM_ICON"), XA_CARDINAL, icon,
+                             static_cast<long>(size.bytes_after / 4)) &&
+            icon.bytes_after == 0) {
             std::vector<std::uint32_t> items = items_of(icon);
             out = pick_net_wm_icon(items);
             if (out) {
