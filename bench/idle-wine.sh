@@ -53,7 +53,8 @@ measure() {
   track_pid $!
   local pid=
   for _ in $(seq 100); do
-    pid=$(pgrep -f "$base" | while read -r p; do [ "$(cat /proc/$p/comm 2>/dev/null)" = "$base" ] && echo "$p"; done | head -n1 || true)
+    # A Wine process names itself after its program, cut to the kernel's 15 characters.
+    pid=$(pgrep -f "$base" | while read -r p; do [ "$(cat /proc/$p/comm 2>/dev/null)" = "${base:0:15}" ] && echo "$p"; done | head -n1 || true)
     [ -n "$pid" ] && break
     sleep 0.1
   done

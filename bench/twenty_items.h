@@ -21,7 +21,7 @@ inline MediaSnapshot twenty_items() {
         m.state = states[i % 4];
         m.volume = 0.5F;
         m.has_volume = true;
-        m.window_rect = Rect{100 * i, 100, 100 * i + 800, 700};
+        m.window_rect = ScreenRect{100 * i, 100, 100 * i + 800, 700};
         items.push_back(std::move(m));
     }
     return items;

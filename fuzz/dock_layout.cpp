@@ -56,8 +56,8 @@ void check_layout(const velora::DockLayout& layout, const velora::Dock& dock) {
     FUZZ_CHECK(layout.body_pixel_width >= 1 && layout.body_pixel_height >= 1);
 }
 
-velora::platform::ScreenRect screen_rect(FuzzedDataProvider& in) {
-    velora::platform::ScreenRect r;
+velora::ScreenRect screen_rect(FuzzedDataProvider& in) {
+    velora::ScreenRect r;
     if (in.ConsumeBool()) {
         // Anywhere in the i32 range, inverted and empty ones included.
         r.left = in.ConsumeIntegral<std::int32_t>();
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(layout.tooltip.width > 0.0F && layout.tooltip.height > 0.0F);
     }
 
-    const velora::WindowRect window = velora::dock_window_rect(layout, dock.scale);
+    const velora::WindowBounds window = velora::dock_window_rect(layout, dock.scale);
     FUZZ_CHECK(window.width >= 1 && window.height >= 1);
 
     const std::uint64_t first = velora::first_visible_tile(tiles, dock.scroll);

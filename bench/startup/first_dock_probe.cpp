@@ -6,6 +6,7 @@
 //
 //   first_dock_probe PROGRAM [ARGS...]   prints "map_ms=... drawn_ms=..." (or "timeout"), exit 0
 //                                        when both were seen within 10 s
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <poll.h>
 #include <string_view>
 
 namespace {

@@ -133,7 +133,7 @@ void BM_AnimatingFrameStep(benchmark::State& bench) {
     AppState& state = idle.state;
     idle.link_items(3);
     idle.settle();
-    const WindowRect r = state.docks.front().window_rect;
+    const WindowBounds r = state.docks.front().window_rect;
     const platform::Point inside{r.x + r.width / 2, r.y + r.height / 2};
     const platform::Point away{-100000, -100000};
 

@@ -28,7 +28,7 @@ void reset_interaction(Dock& dock) {
     dock.pointer_capture = PointerCapture::none();
     dock.hot = HotControl{};
     dock.hovered_tile.reset();
-    dock.cursor_shape = kCursorArrow;
+    dock.cursor_shape = platform::CursorShape::Arrow;
 }
 
 void close_panel(Dock& dock) {

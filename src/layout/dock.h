@@ -13,6 +13,7 @@
 #include "layout/hot_control.h"
 #include "media/media_item.h"
 #include "platform/clock.h"
+#include "platform/cursor_shape.h"
 #include "platform/display.h"
 #include "platform/dock_window.h"
 
@@ -94,15 +95,6 @@ struct DockTile {
     friend bool operator==(const DockTile&, const DockTile&) = default;
 };
 
-// Device pixels on the virtual screen.
-struct WindowRect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    friend bool operator==(const WindowRect&, const WindowRect&) = default;
-};
-
 // Top-left corner of the dock body on the screen, device pixels; kCenterCoordinate = not set.
 struct DockAnchor {
     std::int32_t x = kCenterCoordinate;
@@ -110,9 +102,6 @@ struct DockAnchor {
     friend bool operator==(const DockAnchor&, const DockAnchor&) = default;
 };
 
-inline constexpr std::uint8_t kCursorArrow = 0;
-inline constexpr std::uint8_t kCursorHand = 1;
-inline constexpr std::uint8_t kCursorMove = 2;
 
 struct Dock {
     std::optional<std::size_t> hovered_tile;  // index into tiles
@@ -131,7 +120,7 @@ struct Dock {
     std::unordered_map<std::string, DockTile> tile_effects;  // by tile key
     platform::DockWindowId window = platform::kNoDockWindow;
     std::uint64_t scroll = 0;  // index in tiles of the first visible tile
-    WindowRect window_rect;
+    WindowBounds window_rect;
     DockAnchor anchor;
     Placement placement = Placement::Bottom;
     float scale = 1.0F;     // device pixels per layout unit
@@ -139,7 +128,7 @@ struct Dock {
     bool dirty = true;
     bool animating = false;
     bool tooltip_visible = false;
-    std::uint8_t cursor_shape = kCursorArrow;
+    platform::CursorShape cursor_shape = platform::CursorShape::Arrow;
 };
 
 // max(dpi / 96, 0.5)

@@ -93,7 +93,7 @@ bool dock_is_vertical(Placement placement, bool vertical_setting) {
 }
 
 BodyOrigin place_body(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
-                      const platform::ScreenRect& work_area, Placement placement) {
+                      const ScreenRect& work_area, Placement placement) {
     const std::int64_t l = work_area.left;
     const std::int64_t t = work_area.top;
     const std::int64_t r = work_area.right;
@@ -259,8 +259,8 @@ DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_se
     return layout;
 }
 
-WindowRect dock_window_rect(const DockLayout& layout, float scale) {
-    WindowRect w;
+WindowBounds dock_window_rect(const DockLayout& layout, float scale) {
+    WindowBounds w;
     w.x =
         pixels::saturate(static_cast<double>(layout.body_screen_x) - pixels::round_px(layout.body.x, scale));
     w.y =
@@ -271,9 +271,9 @@ WindowRect dock_window_rect(const DockLayout& layout, float scale) {
 }
 
 DockLayout lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
-                        platform::Instant now) {
+                        platform::Instant now, platform::TextMeasure* measure) {
     DockLayout layout = place_dock(dock, dock.panel, vertical_setting);
-    layout_tooltip(dock, layout, language, now);
+    layout_tooltip(dock, layout, language, now, measure);
     if (dock.placement == Placement::None) {
         dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
     }

@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "layout/dock.h"
 #include "media/media_item.h"
+#include "platform/text_measure.h"
 #include "platform/clock.h"
 #include "platform/geometry.h"
 
@@ -211,7 +212,7 @@ struct BodyOrigin {
     std::int64_t y = 0;
 };
 BodyOrigin place_body(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
-                      const platform::ScreenRect& work_area, Placement placement);
+                      const ScreenRect& work_area, Placement placement);
 
 // Index of the first visible tile: min(first_request, max(0, count - 7)).
 std::uint64_t first_visible_tile(std::size_t tile_count, std::uint64_t first_request);
@@ -225,18 +226,26 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
 // with its panel on the side that has room. Fills the body_* fields.
 DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_setting);
 
+// The tooltip card's two lines: sizes in layout units, the first bold.
+inline constexpr float kTooltipTitleSize = 12.2F;
+inline constexpr float kTooltipDetailSize = 10.5F;
+// The widest a tooltip card grows to fit its lines (window units); longer lines end in an ellipsis.
+inline constexpr float kTooltipMaxWidth = 280.0F;
+
 // Adds the toast card or the hovered tile's tooltip card and its arrow to a placed layout,
 // shifting the layout by whole device pixels when the card would start left of or above the window.
+// With `measure` the card is at least as wide as its lines are drawn (up to kTooltipMaxWidth);
+// without, as wide as their per-character estimates.
 void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language> language,
-                    platform::Instant now);
+                    platform::Instant now, platform::TextMeasure* measure = nullptr);
 
 // Where the window goes so that the body lands where place_dock put it, and its pixel size.
-WindowRect dock_window_rect(const DockLayout& layout, float scale);
+WindowBounds dock_window_rect(const DockLayout& layout, float scale);
 
 // The layout the dock is drawn with (placed, tooltip added); the window rectangle and a free dock's
 // anchor are taken from it.
 DockLayout lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
-                        platform::Instant now);
+                        platform::Instant now, platform::TextMeasure* measure = nullptr);
 
 // Estimated widths of a tooltip's first and second line, layout units.
 float tooltip_title_width(std::string_view utf8);

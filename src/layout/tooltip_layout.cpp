@@ -146,12 +146,31 @@ struct CardText {
     std::optional<std::string_view> detail;
 };
 
-SizeF card_size(const CardText& text) {
-    float widest = tooltip_title_width(text.title);
-    if (text.detail) {
-        widest = std::max(widest, tooltip_detail_width(*text.detail));
+// How the card's lines are measured: by the canvas's shaping when there is a measure.
+struct LineMeasure {
+    platform::TextMeasure* measure = nullptr;
+    platform::TextLanguage language = platform::TextLanguage::Chinese;
+    float scale = 1.0F;
+
+    // The estimate, or the drawn width when that is wider: a card only grows by measuring, so a
+    // title the estimate already fits keeps the card it had. Rounded up to a whole unit so that
+    // the line fits its box however the canvas rounds.
+    float width(std::string_view line, float size, bool bold, float estimate) const {
+        if (measure == nullptr) {
+            return estimate;
+        }
+        const float drawn = measure->text_width(line, size, bold, language, scale);
+        return std::isfinite(drawn) ? std::max(estimate, std::ceil(drawn)) : estimate;
     }
-    return {std::clamp(widest + 24.0F, 96.0F, 280.0F), text.detail ? 48.0F : 33.0F};
+};
+
+SizeF card_size(const CardText& text, const LineMeasure& measure) {
+    float widest = measure.width(text.title, kTooltipTitleSize, true, tooltip_title_width(text.title));
+    if (text.detail) {
+        widest = std::max(widest, measure.width(*text.detail, kTooltipDetailSize, false,
+                                                tooltip_detail_width(*text.detail)));
+    }
+    return {std::clamp(widest + 24.0F, 96.0F, kTooltipMaxWidth), text.detail ? 48.0F : 33.0F};
 }
 
 // The toast card sits centred over the body, or under it when there is no room above.
@@ -259,8 +278,14 @@ float tooltip_detail_width(std::string_view utf8) {
 }
 
 void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language> language,
-                    platform::Instant now) {
+                    platform::Instant now, platform::TextMeasure* measure) {
     const ScreenFrame frame = screen_frame(dock, layout);
+    // Drawn in the interface's language, Chinese until one is chosen (as the frame's texts are).
+    const LineMeasure lines{measure,
+                            language.value_or(Language::Chinese) == Language::English
+                                ? platform::TextLanguage::English
+                                : platform::TextLanguage::Chinese,
+                            dock.scale > 0.0F ? dock.scale : 1.0F};
     PointF card_screen;
     SizeF card;
     Arrow arrow;
@@ -270,7 +295,7 @@ void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language
         if (dock.toast->detail && !dock.toast->detail->empty()) {
             text.detail = *dock.toast->detail;
         }
-        card = card_size(text);
+        card = card_size(text, lines);
         card_screen = place_toast(dock, frame, card);
     } else {
         if (!dock.tooltip_visible || !dock.panel.is_none() || !dock.hover_key || !dock.hovered_tile) {
@@ -287,7 +312,7 @@ void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language
         if (texts.detail) {
             text.detail = *texts.detail;
         }
-        card = card_size(text);
+        card = card_size(text, lines);
         // The slot centre in screen units.
         const PointF centre{frame.body_left + (slot->x + slot->width / 2.0F - layout.body.x),
                             frame.body_top + (slot->y + slot->height / 2.0F - layout.body.y)};

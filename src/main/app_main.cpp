@@ -35,6 +35,7 @@ int app_main(const std::vector<std::string>& args, NativePlatform& native) {
     };
     services.present_dock = native.present_dock;
     services.icon_source = native.icon_source;
+    services.text_measure = native.text_measure;
 
     AppState state(native.desktop, std::move(services));
     adopt_settings(state, load_settings(system));

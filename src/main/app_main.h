@@ -13,6 +13,7 @@
 #include "platform/icon_source.h"
 #include "platform/launch_store.h"
 #include "platform/system.h"
+#include "platform/text_measure.h"
 
 namespace velora {
 
@@ -29,6 +30,8 @@ struct NativePlatform {
     std::function<void(AppState&, std::size_t)> present_dock;
     platform::LaunchStore* launch_store = nullptr;
     platform::IconSource* icon_source = nullptr;
+    // The canvases' text measure, so that layout sizes texts as they are drawn.
+    platform::TextMeasure* text_measure = nullptr;
 };
 
 // Returns the process's exit status once the loop has ended: 0.

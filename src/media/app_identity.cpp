@@ -22,7 +22,8 @@ std::optional<std::string> stem_named_by(std::string_view id) {
     return wanted;
 }
 
-SessionIdentity identity_from(const SessionRecord& record, std::optional<WindowInfo> window, const AudioApp* app) {
+SessionIdentity identity_from(const SessionRecord& record, std::optional<WindowInfo> window,
+                              const AudioApp* app) {
     SessionIdentity out;
     out.window = std::move(window);
     if (out.window) {
@@ -38,7 +39,8 @@ SessionIdentity identity_from(const SessionRecord& record, std::optional<WindowI
 
 SessionIdentity session_key(const SessionRecord& record, const std::vector<WindowInfo>& windows,
                             const AudioApps& audio_apps) {
-    std::optional<WindowInfo> window = match_window_by_aumid(windows, record.aumid, record.title, record.artist);
+    std::optional<WindowInfo> window =
+        match_window_by_aumid(windows, record.aumid, record.title, record.artist);
     const AudioApp* app = window ? nullptr : find_app_by_aumid(audio_apps, record.aumid);
     return identity_from(record, std::move(window), app);
 }

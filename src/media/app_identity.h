@@ -42,7 +42,8 @@ class AudioAppIndex {
 
 // session_key over this poll's indexes: the same answer, without walking every window and every
 // audio application for each session.
-SessionIdentity session_key(const SessionRecord& record, const WindowIndex& windows, const AudioAppIndex& audio_apps);
+SessionIdentity session_key(const SessionRecord& record, const WindowIndex& windows,
+                            const AudioAppIndex& audio_apps);
 
 // The audio application whose executable stem is the id (a desktop app's session id is often just
 // its image name, with or without ".exe"); none for a packaged "family!app" id. The first in the

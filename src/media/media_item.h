@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/geometry.h"
+#include "platform/window_handle.h"
+
 namespace velora {
 
 enum class PlaybackState : std::uint8_t {
@@ -22,17 +25,6 @@ enum class PlaybackState : std::uint8_t {
 // Position of a state in a snapshot: Video, Audio, NonMedia, Paused.
 int snapshot_rank(PlaybackState state);
 
-// An opaque top-level window handle; backends translate to and from HWND / X11 Window.
-using WindowHandle = std::uint64_t;
-
-struct Rect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 struct MediaItem {
     std::optional<WindowHandle> window;
     std::string key;
@@ -41,7 +33,7 @@ struct MediaItem {
     std::string artist;
     std::optional<std::string> exe_path;
     std::optional<std::string> aumid;
-    std::optional<Rect> window_rect;
+    std::optional<ScreenRect> window_rect;
     float volume = 0.0F;
     bool muted = false;
     bool controllable = false;

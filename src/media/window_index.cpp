@@ -22,7 +22,8 @@ void add(std::unordered_map<std::string, std::vector<std::uint32_t>>& buckets, s
 }
 
 void append(std::vector<std::uint32_t>& out,
-            const std::unordered_map<std::string, std::vector<std::uint32_t>>& buckets, std::string_view key) {
+            const std::unordered_map<std::string, std::vector<std::uint32_t>>& buckets,
+            std::string_view key) {
     if (const auto it = buckets.find(std::string(key)); it != buckets.end()) {
         out.insert(out.end(), it->second.begin(), it->second.end());
     }

@@ -24,8 +24,10 @@ class WindowIndex {
     explicit WindowIndex(const std::vector<WindowInfo>& windows);
 
     // As match_window_by_exe, match_window_by_aumid and match_item_window over the indexed list.
-    std::optional<WindowInfo> by_exe(std::string_view path, std::string_view title, std::string_view artist) const;
-    std::optional<WindowInfo> by_aumid(std::string_view id, std::string_view title, std::string_view artist) const;
+    std::optional<WindowInfo> by_exe(std::string_view path, std::string_view title,
+                                     std::string_view artist) const;
+    std::optional<WindowInfo> by_aumid(std::string_view id, std::string_view title,
+                                       std::string_view artist) const;
     std::optional<WindowInfo> for_item(const MediaItem& item) const;
 
     const std::vector<WindowInfo>& windows() const { return windows_; }

@@ -25,7 +25,7 @@ std::optional<std::string> accepted_exe_path(platform::WindowSource& source, Win
     return source.process_image_path(pid);
 }
 
-std::int64_t rect_area(const Rect& r) {
+std::int64_t rect_area(const ScreenRect& r) {
     const std::int64_t width = std::max<std::int64_t>(std::int64_t{r.right} - r.left, 0);
     const std::int64_t height = std::max<std::int64_t>(std::int64_t{r.bottom} - r.top, 0);
     // Two full 32-bit spans overflow 64 bits; a window that large is nonsense, so cap it.
@@ -66,7 +66,7 @@ std::vector<WindowInfo> survey_windows(platform::WindowSource& source) {
         info.exe_path = std::move(*exe_path);
         info.title = source.title(w);
         info.window = w;
-        info.rect = source.rect(w).value_or(Rect{});
+        info.rect = source.rect(w).value_or(ScreenRect{});
         info.area = rect_area(info.rect);
         info.z_index = out.size();
         info.minimized = source.is_minimized(w);

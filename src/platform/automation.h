@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "media/media_item.h"
 #include "platform/clock.h"
+#include "platform/window_handle.h"
 
 namespace velora::platform {
 

@@ -67,6 +67,21 @@ inline Bitmap blank_bitmap(int width, int height) {
 inline constexpr std::string_view kPrimaryFontFamily = "Microsoft YaHei UI";
 inline constexpr std::string_view kSecondaryFontFamily = "Segoe UI";
 
+// The language of the interface, which texts are shaped in. Punctuation both scripts share (curly
+// quotes, dashes, ellipses) takes the font of the interface's script: the Latin family first in
+// English, the CJK family first in Chinese.
+enum class TextLanguage : std::uint8_t { English = 0, Chinese = 1 };
+
+struct FontFamilies {
+    std::string_view first;
+    std::string_view second;
+};
+
+inline constexpr FontFamilies font_families(TextLanguage language) {
+    return language == TextLanguage::English ? FontFamilies{kSecondaryFontFamily, kPrimaryFontFamily}
+                                             : FontFamilies{kPrimaryFontFamily, kSecondaryFontFamily};
+}
+
 class Canvas {
   public:
     virtual ~Canvas() = default;
@@ -95,6 +110,8 @@ class Canvas {
     virtual void draw_image(const Bitmap& image, const RectF& dest) = 0;
 
     virtual void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) = 0;
+    // Texts drawn from now on are in `language` (English until set).
+    virtual void set_text_language(TextLanguage language) = 0;
 
     // Drawing after set_clip is limited to the rectangle until reset_clip.
     virtual void set_clip(const RectF& rect) = 0;
@@ -113,10 +130,14 @@ class Canvas {
 
 // Opens canvases over bitmaps. A backend that cannot draw into `target` returns nullptr; the
 // caller then leaves the frame undrawn.
+class TextMeasure;
+
 class CanvasFactory {
   public:
     virtual ~CanvasFactory() = default;
     virtual std::unique_ptr<Canvas> open(Bitmap& target, float scale) noexcept = 0;
+    // Measures texts as this factory's canvases draw them; null where the backend cannot.
+    virtual TextMeasure* text_measure() noexcept { return nullptr; }
 };
 
 }  // namespace velora::platform

@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "media/media_item.h"
 #include "platform/clock.h"
+#include "platform/cursor_shape.h"
 #include "platform/display.h"
 #include "platform/dock_window.h"
 #include "platform/event_source.h"
+#include "platform/geometry.h"
+#include "platform/window_handle.h"
 #include "platform/window_message.h"
 
 namespace velora::platform {
@@ -37,17 +39,6 @@ struct DragThreshold {
     std::int32_t x = 0;
     std::int32_t y = 0;
     friend bool operator==(const DragThreshold&, const DragThreshold&) = default;
-};
-
-enum class CursorShape : std::uint8_t { Arrow = 0, Hand = 1, Move = 2 };
-
-// A window's position and size in device pixels.
-struct WindowBounds {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
 };
 
 // Pixels for a dock window: premultiplied BGRA, top-down rows, `width` pixels per row with no padding.

@@ -5,19 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/geometry.h"
+
 namespace velora::platform {
 
 // Opaque monitor handle; backends translate to and from HMONITOR / an XRandR output.
 using MonitorHandle = std::uint64_t;
-
-// Virtual-screen device pixels; right and bottom are exclusive.
-struct ScreenRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
 
 inline constexpr std::uint32_t kDefaultDpi = 96;
 inline constexpr std::uint32_t kMinDpi = 72;

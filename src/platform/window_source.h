@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "media/media_item.h"
+#include "platform/geometry.h"
+#include "platform/window_handle.h"
 
 namespace velora::platform {
 
@@ -61,7 +62,7 @@ class WindowSource {
     // The title as UTF-8 (invalid units replaced); empty when it cannot be read.
     virtual std::string title(WindowHandle w) = 0;
     // Screen rectangle in physical pixels; none when the query fails.
-    virtual std::optional<Rect> rect(WindowHandle w) = 0;
+    virtual std::optional<ScreenRect> rect(WindowHandle w) = 0;
     // The window's application id (Windows: PKEY_AppUserModel_ID of its property store; X11:
     // _GTK_APPLICATION_ID, the desktop file name or WM_CLASS) as reported, not yet trimmed; empty
     // when it has none or the query fails.

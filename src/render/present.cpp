@@ -71,6 +71,7 @@ FrameInputs frame_inputs(const Dock& dock, DockLayout layout, const PresentSetti
 
 void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileIconLookup& icons) {
     const DockLayout& layout = inputs.layout;
+    canvas.set_text_language(text_language(inputs.language));
     // Each part is a layer of its own (the panels mark theirs, a layer for each control), so a part
     // that looks as in the last frame need not be drawn again while another (a hovered tile's glow,
     // a slider being dragged) changes.
@@ -98,8 +99,8 @@ void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop&
     static const Settings kDefaults{};
     const Settings& settings = present.settings != nullptr ? *present.settings : kDefaults;
 
-    DockLayout layout = lay_out_dock(dock, settings.vertical, settings.language, now);
-    const WindowRect rect = dock.window_rect;
+    DockLayout layout = lay_out_dock(dock, settings.vertical, settings.language, now, canvases.text_measure());
+    const WindowBounds rect = dock.window_rect;
     const std::int32_t width = rect.width;
     const std::int32_t height = rect.height;
 
@@ -112,7 +113,7 @@ void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop&
             canvas->flush();
             canvas.reset();
             apply_opacity(bitmap, dock_alpha_factor(settings.opacity, dock.activity));
-            desktop.update_dock_window(dock.window, platform::WindowBounds{rect.x, rect.y, width, height},
+            desktop.update_dock_window(dock.window, WindowBounds{rect.x, rect.y, width, height},
                                        platform::PixelView{bitmap.pixels.data(), width, height});
         }
     }

@@ -42,6 +42,11 @@ void fill_circle(platform::Canvas& canvas, float cx, float cy, float radius, pla
 void draw_text(platform::Canvas& canvas, std::string_view utf8, const RectF& rect, float size, bool bold,
                platform::Color color, platform::TextAlign align, bool wrap);
 
+// The language the canvas shapes texts in for an interface language.
+constexpr platform::TextLanguage text_language(Language language) {
+    return language == Language::English ? platform::TextLanguage::English : platform::TextLanguage::Chinese;
+}
+
 // The calls made while one of these lives form one layer of the canvas (a panel, a tile, the
 // tooltip), which the canvas may show from a kept picture when the same calls come again.
 class CanvasLayer {

@@ -73,10 +73,11 @@ void draw_tooltip_card(Canvas& canvas, const RectF& rect, std::string_view title
     }
     draw_card_frame(canvas, inner, 12.0F);
     const float text_w = std::max(inner.width - 24.0F, 4.0F);
-    draw_text(canvas, title, RectF{inner.x + 12.0F, inner.y + 7.5F, text_w, 17.0F}, 12.2F, true,
+    draw_text(canvas, title, RectF{inner.x + 12.0F, inner.y + 7.5F, text_w, 17.0F}, kTooltipTitleSize, true,
               is_toast ? 0xFAFFDC80 : 0xF6F1F5F9, TextAlign::Near, false);
     if (detail) {
-        draw_text(canvas, *detail, RectF{inner.x + 12.0F, inner.y + 25.5F, text_w, 14.0F}, 10.5F, false,
+        draw_text(canvas, *detail, RectF{inner.x + 12.0F, inner.y + 25.5F, text_w, 14.0F}, kTooltipDetailSize,
+                  false,
                   0xB294A3B8, TextAlign::Near, false);
     }
 }

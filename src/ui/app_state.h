@@ -19,6 +19,7 @@
 #include "platform/desktop.h"
 #include "platform/dock_window.h"
 #include "platform/icon_source.h"
+#include "platform/text_measure.h"
 
 namespace velora {
 
@@ -50,6 +51,8 @@ struct AppServices {
     std::function<void(AppState&)> switch_launch_at_sign_in;
     // Where app icons come from; without one every item sorts by its fallback hue in the colour order.
     platform::IconSource* icon_source = nullptr;
+    // How the canvas draws texts (the tooltip grows to fit its title); without one, estimates.
+    platform::TextMeasure* text_measure = nullptr;
 };
 
 struct AppState {

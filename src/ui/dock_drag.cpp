@@ -51,7 +51,7 @@ std::int32_t snap_distance(float scale) {
     return std::max(pixels::saturate(s), 1);
 }
 
-Placement snap_placement(platform::Point cursor, const platform::ScreenRect& work_area, std::int32_t snap) {
+Placement snap_placement(platform::Point cursor, const ScreenRect& work_area, std::int32_t snap) {
     // 64-bit: a pointer far off a display must not wrap into a near edge.
     const std::int64_t dl = std::int64_t{cursor.x} - work_area.left;
     const std::int64_t dr = std::int64_t{work_area.right} - cursor.x;

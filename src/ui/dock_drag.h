@@ -35,14 +35,14 @@ std::int32_t snap_distance(float scale);
 
 // The edge the pointer docks to, or none: the nearest edge within `snap`, ties going to left over
 // right, left or right over top, and any earlier edge over bottom.
-Placement snap_placement(platform::Point cursor, const platform::ScreenRect& work_area, std::int32_t snap);
+Placement snap_placement(platform::Point cursor, const ScreenRect& work_area, std::int32_t snap);
 
 struct DragInput {
     std::span<const MediaItem> tiles;
     std::uint64_t scroll = 0;
     float scale = 1.0F;
     bool vertical_setting = false;
-    platform::ScreenRect work_area;
+    ScreenRect work_area;
     platform::Point cursor;
     std::int32_t grab_x = 0;  // pointer minus body centre at the press, device pixels
     std::int32_t grab_y = 0;

@@ -10,7 +10,7 @@ namespace velora {
 namespace {
 
 // Where a new dock window first appears; place_dock moves it before it is shown.
-platform::WindowBounds initial_bounds(const platform::DisplayInfo& display) {
+WindowBounds initial_bounds(const platform::DisplayInfo& display) {
     return {display.work_area.left + 10, display.work_area.bottom - 100, 200, 84};
 }
 

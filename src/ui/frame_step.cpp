@@ -60,7 +60,7 @@ void take_snapshots(AppState& state) {
 
 // The dock's layout as drawn; a dock whose window moves or changes size is redrawn.
 DockLayout lay_out(AppState& state, Dock& dock, platform::Instant now) {
-    const WindowRect before = dock.window_rect;
+    const WindowBounds before = dock.window_rect;
     DockLayout layout = lay_out_dock(dock, state.settings.vertical, state.settings.language, now);
     if (dock.window_rect != before) {
         dock.dirty = true;

@@ -191,29 +191,29 @@ void update_card_close_timer(Dock& dock, const DockLayout& layout, const Pointer
 }
 
 void update_cursor_shape(AppState& state, Dock& dock, const DockLayout& layout, const PointerFrame& frame) {
-    std::uint8_t shape = kCursorArrow;
+    platform::CursorShape shape = platform::CursorShape::Arrow;
     const LocalPoint local = local_point(dock, layout, frame.cursor);
     if (dock.pointer_capture.kind == PointerCaptureKind::DockDrag) {
-        shape = kCursorMove;
+        shape = platform::CursorShape::Move;
     } else if (!local.inside) {
         // The window under the pointer owns the cursor there.
-        dock.cursor_shape = kCursorArrow;
+        dock.cursor_shape = platform::CursorShape::Arrow;
         return;
     } else {
         const HotControl hit = hit_test(layout, local.point);
         const bool control = hit.kind >= HotKind::Opacity;
         if (!dock.panel.is_tile_card()) {
             if (control) {
-                shape = dock.panel.is_none() ? kCursorArrow : kCursorHand;
+                shape = dock.panel.is_none() ? platform::CursorShape::Arrow : platform::CursorShape::Hand;
             } else if (hit.kind == HotKind::Tile) {
-                shape = kCursorHand;
+                shape = platform::CursorShape::Hand;
             } else if (hit.kind == HotKind::Body) {
-                shape = kCursorMove;
+                shape = platform::CursorShape::Move;
             }
         } else if (hit.kind == HotKind::Tile) {
-            shape = kCursorHand;
+            shape = platform::CursorShape::Hand;
         } else if (hit.kind == HotKind::Body) {
-            shape = kCursorMove;
+            shape = platform::CursorShape::Move;
         } else if (hit.kind == HotKind::Mute || hit.kind == HotKind::Volume ||
                    hit.kind == HotKind::BringToFront) {
             const std::optional<std::size_t> index = tile_index_of(dock, dock.panel.key);
@@ -221,10 +221,10 @@ void update_cursor_shape(AppState& state, Dock& dock, const DockLayout& layout, 
                 const MediaItem& item = dock.tiles[*index];
                 if (hit.kind == HotKind::BringToFront) {
                     if (item.window.has_value() && state.desktop.is_window_visible(*item.window)) {
-                        shape = kCursorHand;
+                        shape = platform::CursorShape::Hand;
                     }
                 } else if (item.has_volume) {
-                    shape = kCursorHand;
+                    shape = platform::CursorShape::Hand;
                 }
             }
         }

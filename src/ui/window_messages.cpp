@@ -93,7 +93,8 @@ void scroll_dock(AppState& state, platform::DockWindowId window, std::int32_t wh
         return;
     }
     DockLayout layout = place_dock(*dock, dock->panel, state.settings.vertical);
-    layout_tooltip(*dock, layout, state.settings.language, state.desktop.clock().now());
+    layout_tooltip(*dock, layout, state.settings.language, state.desktop.clock().now(),
+                   state.services.text_measure);
     const LocalPoint local = local_point(*dock, layout, cursor);
     if (!layout.body.contains(local.point)) {
         return;
@@ -130,8 +131,7 @@ MessageResult window_proc(AppState* state, platform::DockWindowId window,
             if (dock == nullptr) {
                 return kPassOn;
             }
-            const std::uint8_t shape = dock->cursor_shape <= kCursorHand ? dock->cursor_shape : kCursorMove;
-            state->desktop.set_cursor(static_cast<platform::CursorShape>(shape));
+            state->desktop.set_cursor(dock->cursor_shape);
             return handled(1);
         }
         case MessageKind::Command:

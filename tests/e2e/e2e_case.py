@@ -26,8 +26,8 @@ def runs_with_window_manager(test_case):
 
 
 def slow(test):
-    """Marks a test that takes far longer than most (a web browser starting): the driver starts it
-    among the first, so that it runs beside the quick ones instead of after them."""
+    """Marks a test that takes far longer and loads the machine more than most (a web browser): the
+    driver runs these one at a time in a lane of their own, beside the quick ones."""
     test.slow = True
     return test
 

@@ -6,7 +6,8 @@ outlives it) and several run side by side.
     tests/e2e/run_e2e.py [--build build/dev] [--jobs 4] [-k pattern] [--wm openbox|none]
 
 Tests marked also_with_window_manager run a second time with the window manager (openbox unless
---wm says otherwise; "none" leaves that pass out) managing their display.
+--wm says otherwise; "none" leaves that pass out) managing their display. Tests marked slow (web
+browsers) run one at a time in a lane of their own beside the others. Every test_*.py here is run.
 """
 
 import argparse
@@ -29,8 +30,7 @@ def test_modules():
 
 
 def all_tests():
-    """(test id, whether it runs again under a window manager, whether it is slow) of every test,
-    the slow ones first: started early, they do not hold up the end of the run."""
+    """(test id, whether it runs again under a window manager, whether it is slow) of every test."""
     from e2e_case import is_slow, runs_with_window_manager
     suite = unittest.defaultTestLoader.loadTestsFromNames(test_modules())
     tests = []
@@ -42,7 +42,6 @@ def all_tests():
             else:
                 tests.append((t.id(), runs_with_window_manager(t), is_slow(t)))
     walk(suite)
-    tests.sort(key=lambda t: not t[2])
     return tests
 
 
@@ -103,14 +102,19 @@ def main():
     if wm and shutil.which(wm) is None:
         sys.exit(f"run_e2e: the window manager {wm} is not installed (--wm none leaves its pass out)")
     runs = []
-    for test_id, with_wm, _ in all_tests():
+    for test_id, with_wm, is_slow in all_tests():
         if args.pattern in test_id:
-            runs.append((test_id, None))
+            runs.append((test_id, None, is_slow))
             if with_wm and wm:
-                runs.append((test_id, wm))
+                runs.append((test_id, wm, is_slow))
     failed = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_one, t, dict(os.environ), args.timeout, w) for t, w in runs]
+    # The slow tests (web browsers) take a lane of their own, one at a time from the start: the load
+    # they add to the machine stays that of one browser, and the quick tests run beside them.
+    slow_lane = 1 if args.jobs > 1 and any(r[2] for r in runs) else 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs - slow_lane)) as pool, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=1) as lane:
+        futures = [(lane if is_slow and slow_lane else pool).submit(run_one, t, dict(os.environ), args.timeout, w)
+                   for t, w, is_slow in runs]
         for f in concurrent.futures.as_completed(futures):
             test_id, code, output, seconds = f.result()
             verdict = "ok" if code == 0 else "FAILED"

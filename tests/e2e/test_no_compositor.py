@@ -28,17 +28,22 @@ class ShapedCorners(EndToEndCase):
         self.assertIn("No window shape defined", text)
         return None
 
-    @also_with_window_manager
-    def test_the_corners_show_the_window_behind_with_or_without_a_compositor(self):
+    def start_over(self, geometry):
+        """The demo dock with a window of one colour (at an X geometry) started before it, behind."""
         s = self.session
         s.start_x()
-        # A window behind the dock's right half; the left half is over the bare (black) root.
         colour = "#%02x%02x%02x" % self.COVER
-        s.spawn("xlogo", ["xlogo", "-geometry", "640x200+640+600", "-bg", colour, "-fg", colour])
+        s.spawn("xlogo", ["xlogo", "-geometry", geometry, "-bg", colour, "-fg", colour])
         s.start_bus()
         s.start_pulse()
         s.write_settings("language=en\n")
         s.start_app()
+
+    @also_with_window_manager
+    def test_the_corners_show_the_window_behind_with_or_without_a_compositor(self):
+        s = self.session
+        # A window behind the dock's right half; the left half is over the bare (black) root.
+        self.start_over("640x200+640+600")
         dock = geo.bottom_dock(3, 0.0)
         right_corner = (dock.x + dock.width - 1, dock.y)
         window = wait_for(self.dock_window, 10, "the dock window")
@@ -83,3 +88,24 @@ class ShapedCorners(EndToEndCase):
         extents = wait_for(lambda: (lambda e: e if e and abs(e[0] - dock.width) <= 2 else None)(
             self.shape_extents(window)), 5, "the shape of the collapsed body")
         self.assertLessEqual(abs(extents[1] - dock.height), 2, extents)
+
+    def test_the_dock_menu_is_cut_to_its_card_too(self):
+        s = self.session
+        self.start_over("500x420+500+300")
+        expanded = geo.bottom_dock(3, 1.0)
+        s.move(*expanded.slot_centre(1))
+        self.wait_for_tiles(expanded, DEMO_STATES, 10, "the expanded dock")
+        at = (640, expanded.y + expanded.height - 6)
+        s.press(*at, button=3)
+        # The menu opens with its bottom-left corner at the pointer: find its top edge, from a point
+        # above the hovered tile's tooltip (a card as well).
+        probe = (at[0] + 30, expanded.y - 10 - 48 - 20)
+        shot = wait_for(lambda: (lambda i: i if geo.is_card(i.px(*probe)) else None)(s.shot("menu")),
+                        5, "the dock's menu")
+        probe_x, top = probe
+        while top > 0 and geo.is_card(shot.px(probe_x, top - 1)):
+            top -= 1
+        # Its rounded top-left corner shows the window behind, not black.
+        self.assertEqual(shot.px(at[0], top), self.COVER, f"the menu's corner at {at[0]},{top}")
+        self.assertTrue(geo.is_card(shot.px(at[0] + 12, top + 12)))
+        s.run(["xdotool", "key", "Escape"])

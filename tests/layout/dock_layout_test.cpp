@@ -99,7 +99,7 @@ class PlaceBodyTest : public ::testing::TestWithParam<BodyCase> {};
 TEST_P(PlaceBodyTest, KeptInsideThenPulledToItsEdge) {
     const BodyCase& c = GetParam();
     const BodyOrigin o =
-        place_body(c.x, c.y, c.width, 60, platform::ScreenRect{100, 0, 1100, 500}, c.placement);
+        place_body(c.x, c.y, c.width, 60, ScreenRect{100, 0, 1100, 500}, c.placement);
     EXPECT_EQ(o.x, c.expected_x);
     EXPECT_EQ(o.y, c.expected_y);
 }
@@ -173,7 +173,7 @@ TEST(PlaceDock, ScaleConvertsTheBodyToWholePixels) {
     EXPECT_EQ(layout.body_pixel_width, 258);
     EXPECT_EQ(layout.body_pixel_height, 102);
     EXPECT_EQ(layout.body_screen_y, 1040 - 102);
-    const WindowRect w = dock_window_rect(layout, dock.scale);
+    const WindowBounds w = dock_window_rect(layout, dock.scale);
     EXPECT_EQ(w.x, layout.body_screen_x - 12);
     EXPECT_EQ(w.width, 282);  // ceil(188 * 1.5)
     EXPECT_EQ(w.height, 126);

@@ -87,14 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DataChange{"title", [](MediaItem& m) { m.title = "Song"; }},
                       DataChange{"window_rect",
                                  [](MediaItem& m) {
-                                     m.window_rect = Rect{1, 2, 3, 4};
+                                     m.window_rect = ScreenRect{1, 2, 3, 4};
                                  }},
                       DataChange{"muted", [](MediaItem& m) { m.muted = true; }},
                       DataChange{"exe_path", [](MediaItem& m) { m.exe_path = "C:\\a.exe"; }}));
 
 struct ScreenCase {
     const char* what;
-    std::optional<Rect> window_rect;
+    std::optional<ScreenRect> window_rect;
     bool on_first;
     bool on_second;
 };
@@ -114,22 +114,22 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenFilterTest,
     ::testing::Values(
-        ScreenCase{"inside the first", Rect{100, 100, 500, 500}, true, false},
-        ScreenCase{"straddling, centre on the second", Rect{1800, 100, 2400, 500}, false, true},
-        ScreenCase{"straddling, centre on the first", Rect{1000, 100, 2000, 500}, true, false},
-        ScreenCase{"centred exactly on the shared edge", Rect{1820, 100, 2020, 500}, false, true},
-        ScreenCase{"centred on the bottom edge", Rect{100, 1000, 300, 1160}, false, false},
-        ScreenCase{"minimised window", Rect{-32000, -32000, -31840, -31972}, true, false},
-        ScreenCase{"minimised, only the top far off", Rect{100, -32000, 300, -31970}, true, false},
-        ScreenCase{"minimised, only the left far off", Rect{-32000, 100, -31840, 500}, true, false},
-        ScreenCase{"left at the limit is still a position", Rect{-29999, 100, -29000, 500}, false, false},
+        ScreenCase{"inside the first", ScreenRect{100, 100, 500, 500}, true, false},
+        ScreenCase{"straddling, centre on the second", ScreenRect{1800, 100, 2400, 500}, false, true},
+        ScreenCase{"straddling, centre on the first", ScreenRect{1000, 100, 2000, 500}, true, false},
+        ScreenCase{"centred exactly on the shared edge", ScreenRect{1820, 100, 2020, 500}, false, true},
+        ScreenCase{"centred on the bottom edge", ScreenRect{100, 1000, 300, 1160}, false, false},
+        ScreenCase{"minimised window", ScreenRect{-32000, -32000, -31840, -31972}, true, false},
+        ScreenCase{"minimised, only the top far off", ScreenRect{100, -32000, 300, -31970}, true, false},
+        ScreenCase{"minimised, only the left far off", ScreenRect{-32000, 100, -31840, 500}, true, false},
+        ScreenCase{"left at the limit is still a position", ScreenRect{-29999, 100, -29000, 500}, false, false},
         ScreenCase{"no window position", std::nullopt, true, false},
-        ScreenCase{"negative centre truncates toward zero", Rect{-3, 10, 2, 20}, true, false}));
+        ScreenCase{"negative centre truncates toward zero", ScreenRect{-3, 10, 2, 20}, true, false}));
 
 TEST_F(TilesTest, CentreOfAWindowFarOutIsComputedWithoutOverflow) {
     docks[1].display.monitor_rect = {kMax - 2000, 0, kMax, 1080};
     MediaItem m = item("exe:a", "a");
-    m.window_rect = Rect{kMax - 1500, 100, kMax - 500, 200};
+    m.window_rect = ScreenRect{kMax - 1500, 100, kMax - 500, 200};
     rebuild({m}, TileOptions{true, IconOrder::Playback});
     EXPECT_EQ(docks[1].tiles.size(), 1U);
 }
@@ -137,7 +137,7 @@ TEST_F(TilesTest, CentreOfAWindowFarOutIsComputedWithoutOverflow) {
 TEST_F(TilesTest, MinimisedWindowIsShownNowhereWithoutAPrimaryDock) {
     docks[0].display.primary = false;
     MediaItem m = item("exe:a", "a");
-    m.window_rect = Rect{-32000, -32000, -31840, -31972};
+    m.window_rect = ScreenRect{-32000, -32000, -31840, -31972};
     rebuild({m}, TileOptions{true, IconOrder::Playback});
     EXPECT_TRUE(docks[0].tiles.empty());
     EXPECT_TRUE(docks[1].tiles.empty());
@@ -145,7 +145,7 @@ TEST_F(TilesTest, MinimisedWindowIsShownNowhereWithoutAPrimaryDock) {
 
 TEST_F(TilesTest, ScreenFilterOffShowsEverythingEverywhere) {
     MediaItem m = item("exe:a", "a");
-    m.window_rect = Rect{2000, 100, 2400, 500};
+    m.window_rect = ScreenRect{2000, 100, 2400, 500};
     rebuild({m, item("exe:b", "b")});
     EXPECT_EQ(keys_of(docks[0]), (std::vector<std::string>{"exe:a", "exe:b"}));
     EXPECT_EQ(keys_of(docks[1]), keys_of(docks[0]));
@@ -267,7 +267,7 @@ class FrozenTilesTest : public TilesTest {
   protected:
     void SetUp() override {
         TilesTest::SetUp();
-        docks[0].window_rect = WindowRect{100, 900, 400, 100};
+        docks[0].window_rect = WindowBounds{100, 900, 400, 100};
     }
 };
 

@@ -36,7 +36,7 @@ inline std::vector<MediaItem> numbered_items(std::size_t count) {
     return items;
 }
 
-inline platform::DisplayInfo display(platform::ScreenRect monitor, bool primary, std::uint32_t dpi = 96) {
+inline platform::DisplayInfo display(ScreenRect monitor, bool primary, std::uint32_t dpi = 96) {
     platform::DisplayInfo d;
     d.device_name = "\\\\.\\DISPLAY" + std::to_string(monitor.left);
     d.monitor_rect = monitor;

@@ -30,6 +30,75 @@ RectF card_of(const DockLayout& layout) {
     return {t.x + 8, t.y + 8, t.width - 16, t.height - 16};
 }
 
+// A measure that answers fixed widths per line and remembers what it was asked.
+class FixedMeasure final : public platform::TextMeasure {
+  public:
+    FixedMeasure(float title, float detail) : title_(title), detail_(detail) {}
+    float text_width(std::string_view utf8, float size, bool bold, platform::TextLanguage language,
+                     float scale) override {
+        (void)utf8;
+        asked_language = language;
+        asked_scale = scale;
+        return bold && size == kTooltipTitleSize ? title_ : detail_;
+    }
+    platform::TextLanguage asked_language = platform::TextLanguage::English;
+    float asked_scale = 0.0F;
+
+  private:
+    float title_;
+    float detail_;
+};
+
+struct MeasuredCase {
+    const char* what;
+    float title;   // drawn widths the measure answers
+    float detail;
+    float card;    // the card's expected width
+};
+
+class TooltipMeasuredWidthTest : public ::testing::TestWithParam<MeasuredCase> {};
+
+TEST_P(TooltipMeasuredWidthTest, CardGrowsToTheDrawnLinesUpToItsLimit) {
+    const MeasuredCase& c = GetParam();
+    Dock dock = test::full_hd_dock(Placement::Bottom);
+    MediaItem m = test::item("exe:a", "");
+    m.title = "Wide";  // estimate 7.808 + 3 x 6.832 = 28.3: the 96-unit floor
+    m.artist = "Band";
+    dock.tiles = {m};
+    hover(dock, 0);
+    FixedMeasure measure(c.title, c.detail);
+    DockLayout layout = place_dock(dock, dock.panel, false);
+    layout_tooltip(dock, layout, Language::English, at(1), &measure);
+    ASSERT_TRUE(layout.tooltip_present);
+    EXPECT_FLOAT_EQ(card_of(layout).width, c.card) << c.what;
+    EXPECT_EQ(measure.asked_language, platform::TextLanguage::English);
+    EXPECT_FLOAT_EQ(measure.asked_scale, dock.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TooltipMeasuredWidthTest,
+    ::testing::Values(MeasuredCase{"narrower than the floor", 20.0F, 20.0F, 96.0F},
+                      MeasuredCase{"a title drawn wider than estimated grows the card", 150.2F, 20.0F, 175.0F},
+                      MeasuredCase{"the detail line grows it too", 40.0F, 190.0F, 214.0F},
+                      MeasuredCase{"exactly the widest text that fits", 256.0F, 10.0F, 280.0F},
+                      MeasuredCase{"wider than 280 units stops there", 400.0F, 10.0F, 280.0F},
+                      MeasuredCase{"a measure that fails keeps the estimate", std::nanf(""), 0.0F, 96.0F}));
+
+TEST(TooltipMeasuredWidth, WithoutAMeasureTheEstimateDecides) {
+    Dock dock = test::full_hd_dock(Placement::Bottom);
+    MediaItem m = test::item("exe:a", "");
+    m.title = std::string(30, 'W');  // estimate 30 x 7.808 = 234 units
+    dock.tiles = {m};
+    hover(dock, 0);
+    const DockLayout estimated = placed_with_tooltip(dock);
+    FixedMeasure smaller(100.0F, 0.0F);
+    DockLayout measured = place_dock(dock, dock.panel, false);
+    layout_tooltip(dock, measured, Language::English, at(1), &smaller);
+    // A measure never shrinks a card below the estimate's.
+    EXPECT_FLOAT_EQ(card_of(measured).width, card_of(estimated).width);
+    EXPECT_NEAR(card_of(estimated).width, 30 * 7.808F + 24.0F, 0.01F);
+}
+
 TEST(TooltipWidth, EstimatesPerScalarValue) {
     EXPECT_FLOAT_EQ(tooltip_title_width("A9a"), 7.808F + 7.808F + 6.832F);
     EXPECT_FLOAT_EQ(tooltip_title_width("\xE4\xB8\xAD"), 13.176F);  // U+4E2D
@@ -243,8 +312,8 @@ TEST(TooltipFit, ShiftsLeftOverflowByWholeDevicePixelsAndKeepsTheDockInPlace) {
     EXPECT_FLOAT_EQ(after.window_size.width - before.window_size.width, shift);
     EXPECT_FLOAT_EQ(after.arrow.tip.x, after.slots[0].x + after.slots[0].width / 2);
 
-    const WindowRect wb = dock_window_rect(before, dock.scale);
-    const WindowRect wa = dock_window_rect(after, dock.scale);
+    const WindowBounds wb = dock_window_rect(before, dock.scale);
+    const WindowBounds wa = dock_window_rect(after, dock.scale);
     EXPECT_EQ(wb.x - wa.x, 70);
     EXPECT_EQ(wa.x + std::lround(after.body.x * dock.scale), 600);
 }

@@ -41,7 +41,7 @@ TEST_F(Classification, SustainedSoundBecomesASoundOnlyEntryWithItsWindow) {
     EXPECT_FALSE(e.aumid.has_value());
     EXPECT_TRUE(e.title.empty() && e.artist.empty());
     EXPECT_EQ(e.window, WindowHandle{0x500});
-    EXPECT_EQ(e.window_rect, (Rect{0, 0, 800, 600}));
+    EXPECT_EQ(e.window_rect, (ScreenRect{0, 0, 800, 600}));
     EXPECT_TRUE(monitor.state().session_by_key.empty());
 }
 

@@ -152,7 +152,7 @@ MediaItem full_item() {
     item.artist = "R";
     item.exe_path = "C:\\A.exe";
     item.aumid = "A.App";
-    item.window_rect = Rect{1, 2, 3, 4};
+    item.window_rect = ScreenRect{1, 2, 3, 4};
     item.volume = 0.5F;
     item.muted = true;
     item.controllable = true;

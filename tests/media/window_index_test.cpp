@@ -48,16 +48,39 @@ std::vector<WindowInfo> awkward_survey() {
     };
 }
 
-const char* const kIds[] = {"Chrome",        "chrome.exe",  "CHROME.EXE",  "  chrome ",   "chromium",
-                            "",              "  ",          "Vendor.Player", "player.exe", "Player",
-                            "tool.exe.exe",  "tool.exe",    "tool",        "Плеер",       "плеер.exe",
-                            "Contoso.MediaPlayer_8wekyb3d8bbwe!App",       "MediaPlayer!App",
-                            "firefox-esr",   "FIREFOX-ESR.exe", "kodi",    ".exe",        "exe",
+const char* const kIds[] = {"Chrome",
+                            "chrome.exe",
+                            "CHROME.EXE",
+                            "  chrome ",
+                            "chromium",
+                            "",
+                            "  ",
+                            "Vendor.Player",
+                            "player.exe",
+                            "Player",
+                            "tool.exe.exe",
+                            "tool.exe",
+                            "tool",
+                            "Плеер",
+                            "плеер.exe",
+                            "Contoso.MediaPlayer_8wekyb3d8bbwe!App",
+                            "MediaPlayer!App",
+                            "firefox-esr",
+                            "FIREFOX-ESR.exe",
+                            "kodi",
+                            ".exe",
+                            "exe",
                             "host"};
 
-const char* const kPaths[] = {"c:\\apps\\CHROME.exe", "C:\\Apps\\chrome.exe", "d:\\other\\chrome.exe",
-                              "C:\\kodi\\KODI.exe",   "C:\\x\\tool.exe",      "C:\\x\\TOOL.EXE.BAK",
-                              "",                     "/usr/bin/firefox-esr", "C:\\x\\плеер.exe",
+const char* const kPaths[] = {"c:\\apps\\CHROME.exe",
+                              "C:\\Apps\\chrome.exe",
+                              "d:\\other\\chrome.exe",
+                              "C:\\kodi\\KODI.exe",
+                              "C:\\x\\tool.exe",
+                              "C:\\x\\TOOL.EXE.BAK",
+                              "",
+                              "/usr/bin/firefox-esr",
+                              "C:\\x\\плеер.exe",
                               "chrome.exe"};
 
 struct Ask {

@@ -73,12 +73,12 @@ TEST(SurveyTest, CollectsFactsAndCountsZOrderOverAcceptedWindowsOnly) {
             false;
     }
     ScriptedWindow& edge = source.add_app_window(10, 600, "C:\\Apps\\MSEdge.exe", "Song - Microsoft Edge");
-    edge.rect = Rect{-10, 20, 1910, 1060};
+    edge.rect = ScreenRect{-10, 20, 1910, 1060};
     edge.app_id = "  MSEdge \t";
     source.add_app_window(11, 700, "C:\\Apps\\tool.exe", "palette").tool_window = true;
     ScriptedWindow& player = source.add_app_window(12, 601, "C:\\Apps\\player.exe", "Player");
     player.minimized = true;
-    player.rect = Rect{100, 100, 50, 300};  // inverted: no area
+    player.rect = ScreenRect{100, 100, 50, 300};  // inverted: no area
     player.app_id = "   ";
     source.foreground = 12;
 
@@ -90,7 +90,7 @@ TEST(SurveyTest, CollectsFactsAndCountsZOrderOverAcceptedWindowsOnly) {
     expected_edge.exe_path = "C:\\Apps\\MSEdge.exe";
     expected_edge.title = "Song - Microsoft Edge";
     expected_edge.window = 10;
-    expected_edge.rect = Rect{-10, 20, 1910, 1060};
+    expected_edge.rect = ScreenRect{-10, 20, 1910, 1060};
     expected_edge.area = std::int64_t{1920} * 1040;
     expected_edge.z_index = 0;
     EXPECT_EQ(windows[0], expected_edge);
@@ -106,7 +106,7 @@ TEST(SurveyTest, CollectsFactsAndCountsZOrderOverAcceptedWindowsOnly) {
 TEST(SurveyTest, HugeRectangleAreaSaturates) {
     FakeWindowSource source;
     source.add_app_window(1, kPlayerPid, "C:\\Apps\\player.exe", "Player").rect =
-        Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+        ScreenRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     const auto windows = survey_windows(source);
     ASSERT_EQ(windows.size(), 1U);
     EXPECT_EQ(windows[0].area, std::numeric_limits<std::int64_t>::max());
@@ -117,7 +117,7 @@ TEST(SurveyTest, UnreadableRectangleIsAllZero) {
     source.add_app_window(1, kPlayerPid, "C:\\Apps\\player.exe", "Player").rect.reset();
     const auto windows = survey_windows(source);
     ASSERT_EQ(windows.size(), 1U);
-    EXPECT_EQ(windows[0].rect, Rect{});
+    EXPECT_EQ(windows[0].rect, ScreenRect{});
     EXPECT_EQ(windows[0].area, 0);
 }
 

@@ -82,13 +82,13 @@ void SoakWorld::rebuild_app(SoakRandom& random, int app) {
         w.app_id = random.chance(0.3) ? random.text() : std::string{};
         // Anywhere, including rectangles that are inverted or at the ends of the range.
         if (random.chance(0.1)) {
-            w.rect = Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+            w.rect = ScreenRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
         } else if (random.chance(0.1)) {
             w.rect.reset();
         } else {
             const std::int32_t left = random.between(-4000, 4000);
             const std::int32_t top = random.between(-200, 1200);
-            w.rect = Rect{left, top, left + random.between(-50, 2000), top + random.between(-50, 1200)};
+            w.rect = ScreenRect{left, top, left + random.between(-50, 2000), top + random.between(-50, 1200)};
         }
         windows_.display_names[path] = random.text();
     }

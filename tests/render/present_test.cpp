@@ -99,7 +99,7 @@ class PresentDockTest : public ::testing::Test {
     }
 
     Dock make(std::size_t display_index, std::size_t tiles, Placement placement = Placement::None) {
-        const auto window = desktop.create_dock_window(platform::WindowBounds{0, 0, 1, 1});
+        const auto window = desktop.create_dock_window(WindowBounds{0, 0, 1, 1});
         Dock dock = make_dock(desktop.displays[display_index], *window, DockAnchor{}, placement, now);
         const PlaybackState states[] = {PlaybackState::Audio, PlaybackState::Video, PlaybackState::Paused,
                                         PlaybackState::NonMedia};
@@ -131,7 +131,7 @@ TEST_F(PresentDockTest, NonOpaqueAreaMatchesLayoutRectangles) {
         const std::int32_t w = bitmap_extent(layout.window_size.width, s);
         const std::int32_t h = bitmap_extent(layout.window_size.height, s);
         ASSERT_EQ(window.pixels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        EXPECT_EQ(window.bounds, (platform::WindowBounds{dock.window_rect.x, dock.window_rect.y, w, h}));
+        EXPECT_EQ(window.bounds, (WindowBounds{dock.window_rect.x, dock.window_rect.y, w, h}));
         EXPECT_EQ(dock.window_rect.width, w);
         EXPECT_FALSE(dock.dirty);
 

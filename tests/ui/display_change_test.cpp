@@ -170,7 +170,7 @@ TEST_P(DisplayChangeWhileHeld, RebuildsTheDocksEndsWhatWasHeldAndKeepsTheSetting
     desktop.buttons.left = true;
     step();
     ASSERT_EQ(dock(primary).pointer_capture.kind, PointerCaptureKind::DockDrag);
-    const platform::ScreenRect area = dock(primary).display.work_area;
+    const ScreenRect area = dock(primary).display.work_area;
     move_to({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
     desktop.buttons.left = false;
     step();

@@ -82,7 +82,7 @@ TEST_P(SnapTest, DocksToTheNearestEdgeWithinTheSnapDistance) {
     EXPECT_EQ(dock(c.dock).placement, c.expected);
 
     // The window is already where the placement puts the body, inside the work area.
-    const platform::ScreenRect wa = dock(c.dock).display.work_area;
+    const ScreenRect wa = dock(c.dock).display.work_area;
     const Body b = body_on_screen(c.dock);
     EXPECT_GE(b.left, wa.left);
     EXPECT_LE(b.right, wa.right);
@@ -184,7 +184,7 @@ TEST_F(DragTest, BodyFollowsThePointerFromWhereItWasGrabbed) {
     move_to({960, 500});
     ASSERT_EQ(dock(kPrimary).placement, Placement::None);
     const Body before = body_on_screen(kPrimary);
-    const WindowRect window_before = dock(kPrimary).window_rect;
+    const WindowBounds window_before = dock(kPrimary).window_rect;
     // The pointer sits 2 units inside the body's top-left corner, as when it was grabbed.
     EXPECT_EQ(before.left, 960 - 2);
     EXPECT_EQ(before.top, 500 - 2);
@@ -531,14 +531,14 @@ INSTANTIATE_TEST_SUITE_P(Scales, SnapDistanceTest,
                                            SnapDistanceCase{0.1F, 14}, SnapDistanceCase{2.0F, 56}));
 
 TEST(SnapPlacementTest, APointerFarOffTheDisplayDoesNotWrapAround) {
-    const platform::ScreenRect wa{0, 0, 1920, 1040};
+    const ScreenRect wa{0, 0, 1920, 1040};
     EXPECT_EQ(snap_placement({std::numeric_limits<std::int32_t>::max(), 500}, wa, 28), Placement::Right);
     EXPECT_EQ(snap_placement({std::numeric_limits<std::int32_t>::min(), 500}, wa, 28), Placement::Left);
     EXPECT_EQ(snap_placement({900, std::numeric_limits<std::int32_t>::min()}, wa, 28), Placement::Top);
 }
 
 TEST(SnapPlacementTest, EqualLeftAndRightDistancesGoLeftAndANearerBottomWins) {
-    const platform::ScreenRect narrow{0, 0, 40, 1040};
+    const ScreenRect narrow{0, 0, 40, 1040};
     EXPECT_EQ(snap_placement({20, 500}, narrow, 28), Placement::Left);
     EXPECT_EQ(snap_placement({20, 1030}, narrow, 28), Placement::Bottom);
     EXPECT_EQ(snap_placement({20, 1020}, narrow, 28), Placement::Left);  // bottom as near: the earlier edge

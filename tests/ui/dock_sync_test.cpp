@@ -190,7 +190,7 @@ TEST_F(DockSyncTest, NewDocksStartFresh) {
     }
     const platform::fake::WindowCall& create = desktop.calls.front();
     ASSERT_EQ(create.kind, CallKind::Create);
-    EXPECT_EQ(create.bounds, (platform::WindowBounds{-1920 + 10, 1040 - 100, 200, 84}));
+    EXPECT_EQ(create.bounds, (WindowBounds{-1920 + 10, 1040 - 100, 200, 84}));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class FrameStepTest : public ::testing::Test, public test::DockSteps {
     }
 
     platform::Point body_centre(std::size_t dock) const {
-        const WindowRect& r = state.docks[dock].window_rect;
+        const WindowBounds& r = state.docks[dock].window_rect;
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
 };

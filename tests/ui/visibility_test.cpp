@@ -19,7 +19,7 @@ class VisibilityTest : public ::testing::Test, public test::UiFixture {
             dock.activity = 0.0F;
             dock.hovered_tile = 0;
             dock.hot = HotControl{HotKind::Mute, 0, 0};
-            dock.cursor_shape = kCursorHand;
+            dock.cursor_shape = platform::CursorShape::Hand;
             dock.pointer_capture = PointerCapture::dock_drag(3, 4);
             dock.panel = DockPanel::tile_card("exe:a");
             dock.panel_close_at = desktop.fake_clock.now();
@@ -30,7 +30,7 @@ class VisibilityTest : public ::testing::Test, public test::UiFixture {
     static bool interaction_reset(const Dock& dock) {
         return dock.panel.is_none() && !dock.panel_close_at.has_value() && !dock.pointer_capture.active() &&
                dock.hot == HotControl{} && !dock.hovered_tile.has_value() &&
-               dock.cursor_shape == kCursorArrow;
+               dock.cursor_shape == platform::CursorShape::Arrow;
     }
 };
 

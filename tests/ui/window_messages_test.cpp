@@ -89,7 +89,7 @@ TEST_F(WindowMessagesTest, DisplayMessagesAskForASurvey) {
 }
 
 TEST_F(WindowMessagesTest, SetCursorAppliesTheDockShapeOnlyForDocks) {
-    state.docks[1].cursor_shape = 7;  // anything beyond the hand is the move cursor
+    state.docks[1].cursor_shape = platform::CursorShape::Move;
     EXPECT_EQ(send(WindowMessage{MessageKind::SetCursor}), (MessageResult{false, 1}));
     EXPECT_EQ(desktop.cursor_shape, platform::CursorShape::Move);
     EXPECT_TRUE(window_proc(&state, 0xdead, WindowMessage{MessageKind::SetCursor}).pass_on);
@@ -136,7 +136,7 @@ TEST_P(WheelTest, ScrollsOneTilePerMessageWithinRange) {
         state.items.push_back(test::item("exe:app" + std::to_string(10 + i)));
     }
     settle();
-    const WindowRect r = state.docks[1].window_rect;
+    const WindowBounds r = state.docks[1].window_rect;
     desktop.cursor = platform::Point{r.x + r.width / 2, r.y + r.height / 2};
     std::vector<std::uint64_t> seen;
     for (int i = 0; i < 4; ++i) {
@@ -161,7 +161,7 @@ TEST_F(WindowMessagesTest, WheelOutsideTheBodyOrWhileHiddenDoesNothing) {
         state.items.push_back(test::item("exe:app" + std::to_string(10 + i)));
     }
     settle();
-    const WindowRect r = state.docks[1].window_rect;
+    const WindowBounds r = state.docks[1].window_rect;
     desktop.cursor = platform::Point{r.x + 1, r.y + 1};  // the window's margin, outside the body
     send(wheel(-120));
     EXPECT_EQ(state.docks[1].scroll, 0U);

@@ -8,6 +8,7 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -293,6 +294,71 @@ TEST(GdiplusText, TextScalesWithTheWorldTransformAndKeepsItsColour) {
         }
     }
     EXPECT_LE(best, 2);
+}
+
+// Layers as the renderer marks them: a card drawn over a background outside any layer, at 1.5 so
+// that pictures lie on whole units and pixels only every third pixel.
+void draw_layered_frame(Canvas& c, Color card) {
+    c.fill_round_rect(RoundRect{RectF{0, 0, 80, 40}, 0}, 0xFF203040);
+    c.begin_layer();
+    c.fill_round_rect_vgradient(RoundRect{RectF{6, 4, 50, 28}, 8}, 4, 32, card, 0x80101820);
+    c.stroke_round_rect(RoundRect{RectF{6.5F, 4.5F, 49, 27}, 7.5F}, 0x40FFFFFF, 1.0F);
+    c.draw_text("Layer", RectF{10, 8, 44, 18}, TextStyle{11, true, 0xFFF1F5F9});
+    c.end_layer();
+}
+
+int max_diff(const Bitmap& a, const Bitmap& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            worst = std::max(worst, test::max_channel_diff(test::straight_at(a, x, y), test::straight_at(b, x, y)));
+        }
+    }
+    return worst;
+}
+
+TEST(GdiplusLayers, ALayerDrawnAgainIsCompositedFromItsPictureAndLooksAsDrawnCallByCall) {
+    GdiplusCanvasFactory layered;
+    const auto frame = [&layered](Color card) {
+        Bitmap bmp = blank_bitmap(120, 60);
+        auto canvas = layered.open(bmp, 1.5F);
+        EXPECT_NE(canvas, nullptr);
+        if (canvas) {
+            draw_layered_frame(*canvas, card);
+            canvas->flush();
+        }
+        return bmp;
+    };
+    const Bitmap drawn = frame(0xF0FFCC00);  // seen once: drawn call by call
+    EXPECT_EQ(layered.kept_pictures(), 0U);
+    frame(0xF0FFCC00);  // seen twice: a picture is made
+    EXPECT_EQ(layered.kept_pictures(), 1U);
+    const Bitmap composited = frame(0xF0FFCC00);
+    // Blending the picture rounds a channel by a level or so where drawing blends call by call.
+    EXPECT_LE(max_diff(drawn, composited), 3);
+    EXPECT_FALSE(test::all_transparent(composited));
+
+    // A changed input is a new layer, drawn anew: the kept picture never shows in its place.
+    const Bitmap changed = frame(0xF000CCFF);
+    EXPECT_GT(max_diff(changed, composited), 16);
+    const Bitmap changed_direct = draw(120, 60, 1.5F, [](Canvas& c) { draw_layered_frame(c, 0xF000CCFF); });
+    EXPECT_LE(max_diff(changed, changed_direct), 3);
+}
+
+TEST(GdiplusTextMeasure, WidthsGrowWithTheTextAndTheSizeAndFollowTheWorldScale) {
+    GdiplusCanvasFactory f;
+    TextMeasure* m = f.text_measure();
+    ASSERT_NE(m, nullptr);
+    const float two = m->text_width("mm", 12.0F, true, TextLanguage::English, 1.0F);
+    const float eight = m->text_width("mmmmmmmm", 12.0F, true, TextLanguage::English, 1.0F);
+    ASSERT_GT(two, 0.0F);
+    EXPECT_GT(eight, two * 3.0F);
+    EXPECT_GT(m->text_width("mm", 24.0F, true, TextLanguage::English, 1.0F), two * 1.5F);
+    // Layout units at every scale: about the same width at 2 as at 1.
+    EXPECT_NEAR(m->text_width("mmmmmmmm", 12.0F, true, TextLanguage::English, 2.0F), eight, eight * 0.1F);
+    EXPECT_EQ(m->text_width("", 12.0F, true, TextLanguage::English, 1.0F), 0.0F);
+    // Asked again, the kept width.
+    EXPECT_EQ(m->text_width("mm", 12.0F, true, TextLanguage::English, 1.0F), two);
 }
 
 }  // namespace

@@ -108,13 +108,13 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowFacts, ::testing::ValuesIn(kFacts),
 struct RectCase {
     const char* name;
     int x, y, width, height;
-    Rect expected;
+    ScreenRect expected;
 };
 
 const RectCase kRects[] = {
-    {"Primary", 10, 20, 300, 200, Rect{10, 20, 310, 220}},
-    {"LeftOfPrimary", -500, -300, 200, 100, Rect{-500, -300, -300, -200}},
-    {"FarOff", -8000, 9000, 3840, 2160, Rect{-8000, 9000, -4160, 11160}},
+    {"Primary", 10, 20, 300, 200, ScreenRect{10, 20, 310, 220}},
+    {"LeftOfPrimary", -500, -300, 200, 100, ScreenRect{-500, -300, -300, -200}},
+    {"FarOff", -8000, 9000, 3840, 2160, ScreenRect{-8000, 9000, -4160, 11160}},
 };
 
 class WindowRect : public WindowSourceTest, public ::testing::WithParamInterface<RectCase> {};
@@ -320,7 +320,7 @@ TEST_F(WindowSourceTest, SurveyKeepsAnotherProgramsTitledWindowOnly) {
         if (source_.process_id(info.window) == helper.pid()) {
             titles.push_back(info.title);
             EXPECT_EQ(info.exe_path, helper.path());
-            EXPECT_EQ(info.rect, (Rect{-8000, -8000, -7600, -7700}));
+            EXPECT_EQ(info.rect, (ScreenRect{-8000, -8000, -7600, -7700}));
         }
     }
     EXPECT_EQ(titles, std::vector<std::string>{"Velora helper window"});

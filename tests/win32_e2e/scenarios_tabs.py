@@ -123,9 +123,14 @@ def scenario_hung_tab_provider(session):
     # While the provider hangs in its tab list: the dock grows under the pointer and the other
     # tile acts on a press.
     session.wait_event("uia", "ElementFromHandle", since=pressed, timeout=5, window="main")
-    during = session.press_tile(2, music)
+    session.hover_dock(2, music)
+    grown = session.tile_states(2, expand=1.0)
+    drawn = time.time()
+    during = session.press(*session.tile_centre(2, music, expand=1.0))
     pause = session.wait_event("media", "TryPauseAsync", since=during, timeout=5, key="music")
     hung = session.wait_event("uia", "FindAll", since=pressed, timeout=10, window="main")
+    session.note(f"{drawn - pressed:.2f} s into the hung activation the dock is drawn grown under the pointer: {grown}")
+    assert sorted(grown) == ["audio", "video"] and drawn < hung.time, "the dock was not drawn while the provider hung"
     session.note(f"press on the music tile {during - pressed:.2f} s after the bring-to-front press, while the "
                  f"provider hung -> TryPauseAsync after {(pause.time - during) * 1000:.0f} ms")
     assert during < hung.time, "the press on the music tile came after the hung call had ended"

@@ -52,7 +52,7 @@ struct Answers {
     bool cloaked = false;
     std::uint32_t pid = 0;
     std::string title;
-    std::optional<Rect> rect;
+    std::optional<ScreenRect> rect;
     std::string app_id;
     bool minimized = false;
     friend bool operator==(const Answers&, const Answers&) = default;
@@ -206,50 +206,50 @@ struct AnswerCase {
 // Each window alone, top of the list; rects are at (40,30) 200x100 with the frame added.
 const AnswerCase kAnswerCases[] = {
     {{.name = "ordinary", .net_wm_name = "Player — ü", .pid = 0, .gtk_app_id = "org.example.Player"},
-     {true, true, true, false, false, 0, "Player — ü", Rect{40, 30, 240, 130}, "org.example.Player", false}},
+     {true, true, true, false, false, 0, "Player — ü", ScreenRect{40, 30, 240, 130}, "org.example.Player", false}},
     {{.name = "latin1_wm_name_and_class",
       .wm_name = "Caf\xE9",
       .pid = 0,
       .wm_class = std::string("inst\0Klass\0", 11)},
-     {true, true, true, false, false, 0, "Caf\xC3\xA9", Rect{40, 30, 240, 130}, "Klass", false}},
+     {true, true, true, false, false, 0, "Caf\xC3\xA9", ScreenRect{40, 30, 240, 130}, "Klass", false}},
     {{.name = "unmapped", .net_wm_name = "Gone", .mapped = false, .pid = 0},
-     {true, false, true, false, false, 0, "Gone", Rect{40, 30, 240, 130}, "", false}},
+     {true, false, true, false, false, 0, "Gone", ScreenRect{40, 30, 240, 130}, "", false}},
     {{.name = "hidden_counts_as_visible_and_minimised",
       .net_wm_name = "Min",
       .mapped = false,
       .states = {"_NET_WM_STATE_HIDDEN"},
       .pid = 0},
-     {true, true, true, false, false, 0, "Min", Rect{40, 30, 240, 130}, "", true}},
+     {true, true, true, false, false, 0, "Min", ScreenRect{40, 30, 240, 130}, "", true}},
     {{.name = "iconic_wm_state", .net_wm_name = "Icon", .pid = 0, .iconic_wm_state = true},
-     {true, true, true, false, false, 0, "Icon", Rect{40, 30, 240, 130}, "", true}},
+     {true, true, true, false, false, 0, "Icon", ScreenRect{40, 30, 240, 130}, "", true}},
     {{.name = "skip_taskbar", .net_wm_name = "Tool", .states = {"_NET_WM_STATE_SKIP_TASKBAR"}, .pid = 0},
-     {true, true, true, true, false, 0, "Tool", Rect{40, 30, 240, 130}, "", false}},
+     {true, true, true, true, false, 0, "Tool", ScreenRect{40, 30, 240, 130}, "", false}},
     {{.name = "utility_type", .net_wm_name = "Util", .type = "_NET_WM_WINDOW_TYPE_UTILITY", .pid = 0},
-     {true, true, true, true, false, 0, "Util", Rect{40, 30, 240, 130}, "", false}},
+     {true, true, true, true, false, 0, "Util", ScreenRect{40, 30, 240, 130}, "", false}},
     {{.name = "dialog_type", .net_wm_name = "Dlg", .type = "_NET_WM_WINDOW_TYPE_DIALOG", .pid = 0},
-     {true, true, true, false, false, 0, "Dlg", Rect{40, 30, 240, 130}, "", false}},
+     {true, true, true, false, false, 0, "Dlg", ScreenRect{40, 30, 240, 130}, "", false}},
     {{.name = "other_desktop", .net_wm_name = "Away", .desktop = 1, .pid = 0},
-     {true, true, true, false, true, 0, "Away", Rect{40, 30, 240, 130}, "", false}},
+     {true, true, true, false, true, 0, "Away", ScreenRect{40, 30, 240, 130}, "", false}},
     {{.name = "all_desktops", .net_wm_name = "Sticky", .desktop = 0xFFFFFFFFUL, .pid = 0},
-     {true, true, true, false, false, 0, "Sticky", Rect{40, 30, 240, 130}, "", false}},
+     {true, true, true, false, false, 0, "Sticky", ScreenRect{40, 30, 240, 130}, "", false}},
     {{.name = "untitled_input_only", .input_only = true, .pid = 0},
-     {true, false, false, false, false, 0, "", Rect{40, 30, 240, 130}, "", false}},
+     {true, false, false, false, false, 0, "", ScreenRect{40, 30, 240, 130}, "", false}},
     {{.name = "own_process", .net_wm_name = "Ours", .pid = static_cast<unsigned long>(getpid())},
-     {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Ours", Rect{40, 30, 240, 130},
+     {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Ours", ScreenRect{40, 30, 240, 130},
       "", false}},
     // Without _NET_WM_PID the server names the process of the client that made the window: this one.
     {{.name = "no_net_wm_pid", .net_wm_name = "Video output"},
      {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Video output",
-      Rect{40, 30, 240, 130}, "", false}},
+      ScreenRect{40, 30, 240, 130}, "", false}},
     // _NET_WM_PID comes first where a window has it, also when another client made the window.
     {{.name = "net_wm_pid_before_the_client", .net_wm_name = "Launcher", .pid = 1},
-     {true, true, true, false, false, 1, "Launcher", Rect{40, 30, 240, 130}, "", false}},
+     {true, true, true, false, false, 1, "Launcher", ScreenRect{40, 30, 240, 130}, "", false}},
     // Frame extents read as Xlib's sign-extended longs: 0xFFFFFFFF is -1.
     {{.name = "frame_extents",
       .net_wm_name = "Framed",
       .pid = 0,
       .frame_extents = std::vector<long>{4, 0xFFFFFFFFL, 20, 2}},
-     {true, true, true, false, false, 0, "Framed", Rect{36, 10, 239, 132}, "", false}},
+     {true, true, true, false, false, 0, "Framed", ScreenRect{36, 10, 239, 132}, "", false}},
 };
 
 class SurveyAnswers : public SurveyPicture, public ::testing::WithParamInterface<AnswerCase> {};

@@ -34,6 +34,7 @@ AppServices services(platform::fake::FakeDesktop& desktop, platform::CanvasFacto
     };
     // An activation thread starts for every item that names a window.
     s.start_activation = [](const MediaItem& item) { return item.window.has_value(); };
+    s.text_measure = canvases.text_measure();
     s.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
         if (index >= state.docks.size()) {
             return;
@@ -79,13 +80,13 @@ Dock& Harness::dock() {
 DockLayout Harness::layout() {
     Dock& d = dock();
     DockLayout l = place_dock(d, d.panel, state_.settings.vertical);
-    layout_tooltip(d, l, state_.settings.language, desktop_.fake_clock.now());
+    layout_tooltip(d, l, state_.settings.language, desktop_.fake_clock.now(), state_.services.text_measure);
     return l;
 }
 
 void Harness::point_at(PointF local) {
     const Dock& d = dock();
-    const WindowRect rect = dock_window_rect(layout(), d.scale);
+    const WindowBounds rect = dock_window_rect(layout(), d.scale);
     desktop_.cursor = platform::Point{rect.x + static_cast<std::int32_t>(std::lround(local.x * d.scale)),
                                       rect.y + static_cast<std::int32_t>(std::lround(local.y * d.scale))};
 }

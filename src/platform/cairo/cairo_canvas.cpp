@@ -1,6 +1,5 @@
-// The canvas handed to the renderer: calls outside a layer are drawn on the target at once; the
-// calls of a layer are recorded and, at its end, shown through the factory's layer cache (or drawn
-// one by one when the canvas has none).
+// The Cairo half of the layered canvas: the target surface drawn call by call through a painter,
+// and layer pictures drawn and composited with Cairo.
 #include "platform/cairo/cairo_canvas.h"
 
 #include <cairo.h>
@@ -8,9 +7,8 @@
 #include <new>
 #include <optional>
 
-#include "platform/cairo/cairo_draw_list.h"
-#include "platform/cairo/cairo_layer_cache.h"
 #include "platform/cairo/cairo_painter.h"
+#include "render/layers/layered_canvas.h"
 
 namespace velora::platform::cairo {
 
@@ -19,119 +17,99 @@ struct CanvasShared {
         : text_owner(texts ? std::move(texts) : std::make_shared<CairoText>()), text(*text_owner) {}
     std::shared_ptr<CairoText> text_owner;
     CairoText& text;
-    LayerCache layers;
+    render::LayerCache layers;
 };
 
 namespace {
 
-class CairoCanvas final : public Canvas {
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// A Cairo surface over a bitmap's own pixels (Cairo's ARGB32 is the bitmap's layout) and a context
+// drawing on it; both null when Cairo cannot make them.
+struct BitmapSurface {
+    Surface surface;
+    Context cr;
+
+    explicit BitmapSurface(const Bitmap& bmp) {
+        // Cairo reads a source surface and writes only a target it is asked to draw on; the cast
+        // serves its C signature.
+        auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bmp.pixels.data()));
+        surface.reset(
+            cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bmp.width, bmp.height, bmp.width * 4));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+            surface.reset();
+            return;
+        }
+        cr.reset(cairo_create(surface.get()));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            cr.reset();
+            surface.reset();
+        }
+    }
+    bool ok() const { return cr != nullptr; }
+};
+
+class CairoBackend final : public render::LayerBackend {
   public:
-    CairoCanvas(cairo_surface_t* surface, cairo_t* cr, float scale, int width, int height,
-                std::shared_ptr<CanvasShared> shared, bool keep_layers)
-        : surface_(surface),
-          cr_(cr),
-          scale_(scale),
-          width_(width),
-          height_(height),
+    CairoBackend(BitmapSurface target, float scale, std::shared_ptr<CanvasShared> shared)
+        : target_(std::move(target)),
           shared_(std::move(shared)),
-          keep_layers_(keep_layers),
-          painter_(cr, scale, shared_->text),
-          layer_(scale) {
-        prepare_context(cr_, scale);
+          painter_(target_.cr.get(), scale, shared_->text) {
+        prepare_context(target_.cr.get(), scale);
     }
 
-    ~CairoCanvas() override {
-        finish_layer();
-        cairo_surface_flush(surface_);
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
-    }
+    ~CairoBackend() override { cairo_surface_flush(target_.surface.get()); }
 
-    CairoCanvas(const CairoCanvas&) = delete;
-    CairoCanvas& operator=(const CairoCanvas&) = delete;
+    CairoBackend(const CairoBackend&) = delete;
+    CairoBackend& operator=(const CairoBackend&) = delete;
 
-    float scale() const override { return scale_; }
+    Canvas& direct() override { return painter_; }
 
-    void fill_round_rect(const RoundRect& shape, Color color) override {
-        sink().fill_round_rect(shape, color);
-    }
-    void fill_round_rect_vgradient(const RoundRect& shape, float y0, float y1, Color top,
-                                   Color bottom) override {
-        sink().fill_round_rect_vgradient(shape, y0, y1, top, bottom);
-    }
-    void stroke_round_rect(const RoundRect& shape, Color color, float width) override {
-        sink().stroke_round_rect(shape, color, width);
-    }
-    void fill_polygon(std::span<const PointF> points, Color color) override {
-        sink().fill_polygon(points, color);
-    }
-    void fill_ellipse(const RectF& bounds, Color color) override { sink().fill_ellipse(bounds, color); }
-    void stroke_arc(PointF centre, float radius, float start_deg, float sweep_deg, Color color,
-                    float width) override {
-        sink().stroke_arc(centre, radius, start_deg, sweep_deg, color, width);
-    }
-    void stroke_line(PointF a, PointF b, Color color, float width, LineCap cap) override {
-        sink().stroke_line(a, b, color, width, cap);
-    }
-    void stroke_polyline(std::span<const PointF> points, Color color, float width) override {
-        sink().stroke_polyline(points, color, width);
-    }
-    void draw_image(const Bitmap& image, const RectF& dest) override { sink().draw_image(image, dest); }
-    void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) override {
-        sink().draw_text(utf8, bounds, style);
-    }
-    void set_clip(const RectF& rect) override {
-        if (depth_ == 0) {
-            clip_ = rect;
+    bool paint(const render::DrawList& calls, Bitmap& picture, const std::optional<RectF>& clip) override {
+        BitmapSurface into(picture);
+        if (!into.ok()) {
+            return false;
         }
-        sink().set_clip(rect);
-    }
-    void reset_clip() override {
-        if (depth_ == 0) {
-            clip_.reset();
+        prepare_context(into.cr.get(), calls.scale());
+        CairoPainter painter(into.cr.get(), calls.scale(), shared_->text);
+        // Clipped here as it would be on the target: Cairo rasterises a shape cut by a clip edge
+        // otherwise than it masks a picture there.
+        if (clip) {
+            painter.set_clip(*clip);
         }
-        sink().reset_clip();
+        calls.replay(painter);
+        cairo_surface_flush(into.surface.get());
+        return true;
     }
 
-    void begin_layer() override {
-        if (keep_layers_ && depth_++ == 0) {
-            layer_.reset(scale_);
+    void composite(const Bitmap& picture, int x, int y) override {
+        BitmapSurface from(picture);
+        if (!from.ok()) {
+            return;
         }
-    }
-
-    void end_layer() override {
-        if (depth_ > 0 && --depth_ == 0) {
-            shared_->layers.draw(layer_, cr_, painter_, shared_->text, width_, height_, clip_);
-        }
-    }
-
-    void flush() override {
-        finish_layer();
-        cairo_surface_flush(surface_);
+        cairo_t* cr = target_.cr.get();
+        // The picture is clipped already; the target's clip would cut its edge pixels a second time.
+        cairo_save(cr);
+        cairo_reset_clip(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, from.surface.get(), x, y);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x, y, picture.width, picture.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
     }
 
   private:
-    Canvas& sink() { return depth_ > 0 ? static_cast<Canvas&>(layer_) : painter_; }
-
-    // A layer still open when the frame is flushed is shown as it stands.
-    void finish_layer() {
-        if (depth_ > 0) {
-            depth_ = 1;
-            end_layer();
-        }
-    }
-
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
-    float scale_;
-    int width_;
-    int height_;
+    BitmapSurface target_;
     std::shared_ptr<CanvasShared> shared_;
-    bool keep_layers_;
     CairoPainter painter_;
-    DrawList layer_;
-    int depth_ = 0;
-    std::optional<RectF> clip_;  // the target's, set outside layers
 };
 
 std::unique_ptr<Canvas> open_canvas(Bitmap& target, float scale, std::shared_ptr<CanvasShared> shared,
@@ -142,27 +120,18 @@ std::unique_ptr<Canvas> open_canvas(Bitmap& target, float scale, std::shared_ptr
         !(scale > 0.0F)) {
         return nullptr;
     }
-    auto* data = reinterpret_cast<unsigned char*>(target.pixels.data());
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, target.width,
-                                                                   target.height, target.width * 4);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    BitmapSurface surface(target);
+    if (!surface.ok()) {
         return nullptr;
     }
-    cairo_t* cr = cairo_create(surface);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+    render::LayerCache* cache = keep_layers ? &shared->layers : nullptr;
+    try {
+        auto backend = std::make_unique<CairoBackend>(std::move(surface), scale, std::move(shared));
+        return std::make_unique<render::LayeredCanvas>(std::move(backend), cache, scale, target.width,
+                                                       target.height);
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    auto* canvas = new (std::nothrow)
-        CairoCanvas(surface, cr, scale, target.width, target.height, std::move(shared), keep_layers);
-    if (canvas == nullptr) {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    return std::unique_ptr<Canvas>(canvas);
 }
 
 }  // namespace
@@ -175,8 +144,24 @@ std::size_t kept_text_layouts(const CairoText& texts) {
     return texts.kept_layouts();
 }
 
+namespace {
+
+class CairoTextMeasure final : public TextMeasure {
+  public:
+    explicit CairoTextMeasure(CairoText& text) : text_(text) {}
+    float text_width(std::string_view utf8, float size, bool bold, TextLanguage language, float scale) override {
+        return text_.width(utf8, size, bold, language, scale);
+    }
+
+  private:
+    CairoText& text_;
+};
+
+}  // namespace
+
 CairoCanvasFactory::CairoCanvasFactory(std::shared_ptr<CairoText> texts)
-    : shared_(std::make_shared<CanvasShared>(std::move(texts))) {}
+    : shared_(std::make_shared<CanvasShared>(std::move(texts))),
+      measure_(std::make_unique<CairoTextMeasure>(shared_->text)) {}
 
 CairoCanvasFactory::~CairoCanvasFactory() = default;
 

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "platform/canvas.h"
+#include "platform/text_measure.h"
+#include "render/layers/layer_cache.h"
 
 namespace velora::platform::cairo {
 
@@ -21,10 +23,8 @@ std::shared_ptr<CairoText> make_cairo_text_cache();
 // Layouts a text cache keeps.
 std::size_t kept_text_layouts(const CairoText& texts);
 
-// The most a factory's kept layer pictures hold (pictures, their calls and icon copies).
-inline constexpr std::size_t kMaxKeptLayerBytes = std::size_t{6} << 20;
-// Frames (canvases opened) a kept picture survives without being shown.
-inline constexpr std::uint64_t kMaxUnusedLayerFrames = 8;
+using render::kMaxKeptLayerBytes;
+using render::kMaxUnusedLayerFrames;
 
 // Canvases of one factory share Pango's context and a bounded cache of layer pictures, so a layer
 // drawn as before is composited instead of drawn again. Used from one thread at a time.
@@ -33,6 +33,8 @@ class CairoCanvasFactory final : public CanvasFactory {
     explicit CairoCanvasFactory(std::shared_ptr<CairoText> texts = nullptr);
     ~CairoCanvasFactory() override;
     std::unique_ptr<Canvas> open(Bitmap& target, float scale) noexcept override;
+    // Measures from the factory's text cache: a text measured is drawn without shaping it again.
+    TextMeasure* text_measure() noexcept override { return measure_.get(); }
 
     // Layer pictures kept and the bytes the cache holds.
     std::size_t kept_pictures() const;
@@ -42,6 +44,7 @@ class CairoCanvasFactory final : public CanvasFactory {
 
   private:
     std::shared_ptr<CanvasShared> shared_;
+    std::unique_ptr<TextMeasure> measure_;
 };
 
 // Convenience for callers that hold no factory: every call is drawn as it comes, and texts are shaped

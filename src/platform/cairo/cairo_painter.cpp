@@ -1,5 +1,8 @@
-// Fonts: the two named families first, then fontconfig's sans-serif (whose CJK fallback covers
-// Chinese on a stock Debian with fonts-noto-cjk or fonts-wqy).
+// Fonts: the two named families first, in the interface language's order, then well-known host
+// families of that script, then fontconfig's sans-serif. In Chinese the CJK families come first
+// (Noto Sans CJK SC or WenQuanYi on a stock Debian); in English a Latin family does, so that
+// punctuation both scripts share is drawn in Latin forms, and Chinese characters fall through to
+// the CJK families after it.
 #include "platform/cairo/cairo_painter.h"
 
 #include <algorithm>
@@ -57,12 +60,19 @@ void set_pen(cairo_t* cr, float width, cairo_line_cap_t cap) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 }
 
-std::string family_list() {
-    std::string families(kPrimaryFontFamily);
+std::string family_list(TextLanguage language) {
+    const FontFamilies named = font_families(language);
+    std::string families(named.first);
     families += ",";
-    families += kSecondaryFontFamily;
-    families += ",Noto Sans CJK SC,WenQuanYi Micro Hei,sans-serif";
+    families += named.second;
+    families += language == TextLanguage::English ? ",DejaVu Sans,Liberation Sans,Noto Sans CJK SC,WenQuanYi Micro Hei"
+                                                  : ",Noto Sans CJK SC,WenQuanYi Micro Hei";
+    families += ",sans-serif";
     return families;
+}
+
+const char* pango_language_tag(TextLanguage language) {
+    return language == TextLanguage::English ? "en" : "zh-cn";
 }
 
 }  // namespace
@@ -74,28 +84,46 @@ void prepare_context(cairo_t* cr, float scale) {
 }
 
 CairoText::CairoText() {
-    fonts_ = pango_font_description_new();
-    const std::string families = family_list();
-    pango_font_description_set_family(fonts_, families.c_str());
+    for (const TextLanguage language : {TextLanguage::English, TextLanguage::Chinese}) {
+        PangoFontDescription*& fonts = fonts_[static_cast<int>(language)];
+        fonts = pango_font_description_new();
+        const std::string families = family_list(language);
+        pango_font_description_set_family(fonts, families.c_str());
+    }
 }
 
 CairoText::~CairoText() {
     layouts_.clear();
     contexts_.clear();
-    pango_font_description_free(fonts_);
+    for (PangoFontDescription* fonts : fonts_) {
+        pango_font_description_free(fonts);
+    }
 }
 
-// One context per scale: a context's glyph positions follow its matrix, and a context moved to
-// another matrix would lay out again every layout made on it.
-PangoContext* CairoText::context_for(cairo_t* cr, float scale) {
-    const auto found = std::find_if(contexts_.begin(), contexts_.end(),
-                                    [scale](const ScaleContext& c) { return c.scale == scale; });
+// One context per scale and language: a context's glyph positions follow its matrix and its fonts
+// its language, and a context changed in either would lay out again every layout made on it.
+PangoContext* CairoText::context_for(cairo_t* cr, float scale, TextLanguage language) {
+    const auto found = std::find_if(contexts_.begin(), contexts_.end(), [&](const ScaleContext& c) {
+        return c.scale == scale && c.language == language;
+    });
     if (found != contexts_.end()) {
         // Not updated from `cr`: every update marks the context changed, even to the same matrix,
         // and a changed context lays out again every layout made on it. Every cairo_t drawn on is an
         // image surface under the same scale, so the context made for the first fits them all.
         std::rotate(found, found + 1, contexts_.end());
         return contexts_.back().context.get();
+    }
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> scratch(nullptr, &cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> scratch_cr(nullptr, &cairo_destroy);
+    if (cr == nullptr) {
+        // The same surface kind and scale as every target, so that measuring and drawing shape alike.
+        scratch.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+        scratch_cr.reset(cairo_create(scratch.get()));
+        if (cairo_status(scratch_cr.get()) != CAIRO_STATUS_SUCCESS) {
+            return nullptr;
+        }
+        prepare_context(scratch_cr.get(), scale);
+        cr = scratch_cr.get();
     }
     std::unique_ptr<PangoContext, Unref> context(pango_cairo_create_context(cr));
     if (context == nullptr) {
@@ -107,13 +135,17 @@ PangoContext* CairoText::context_for(cairo_t* cr, float scale) {
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(context.get(), options);
     cairo_font_options_destroy(options);
+    pango_context_set_language(context.get(), pango_language_from_string(pango_language_tag(language)));
     pango_cairo_update_context(cr, context.get());
-    if (contexts_.size() >= kMaxScales) {
-        const float gone = contexts_.front().scale;
-        layouts_.erase_if([gone](const render::TextKey& k) { return k.scale == gone; });
+    if (contexts_.size() >= kMaxContexts) {
+        const float gone_scale = contexts_.front().scale;
+        const TextLanguage gone_language = contexts_.front().language;
+        layouts_.erase_if([&](const render::TextKey& k) {
+            return k.scale == gone_scale && k.language == gone_language;
+        });
         contexts_.erase(contexts_.begin());
     }
-    contexts_.push_back(ScaleContext{scale, std::move(context)});
+    contexts_.push_back(ScaleContext{scale, language, std::move(context)});
     return contexts_.back().context.get();
 }
 
@@ -125,12 +157,16 @@ CairoText::Shaped CairoText::shape(PangoContext* context, const render::TextKey&
     if (layout == nullptr) {
         return shaped;
     }
-    pango_font_description_set_absolute_size(fonts_, static_cast<double>(key.size) / key.scale * PANGO_SCALE);
-    pango_font_description_set_weight(fonts_, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout, fonts_);
+    PangoFontDescription* fonts = fonts_[static_cast<int>(key.language)];
+    pango_font_description_set_absolute_size(fonts, static_cast<double>(key.size) / key.scale * PANGO_SCALE);
+    pango_font_description_set_weight(fonts, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, fonts);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(layout, static_cast<int>(key.width * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    // A negative width (measuring) leaves the line as long as its text.
+    if (key.width >= 0.0F) {
+        pango_layout_set_width(layout, static_cast<int>(key.width * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    }
     switch (style.align) {
         case TextAlign::Near:
             pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
@@ -165,26 +201,58 @@ CairoText::Shaped CairoText::shape(PangoContext* context, const render::TextKey&
     int text_h = 0;
     pango_layout_get_size(layout, &text_w, &text_h);
     shaped.height = static_cast<double>(text_h) / PANGO_SCALE;
+    shaped.width = static_cast<double>(text_w) / PANGO_SCALE;
     return shaped;
 }
 
-void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const RectF& bounds,
-                     const TextStyle& style) {
+namespace {
+
+// Pango sorts every installed font anew for each text size it has not seen (milliseconds a size),
+// and a shrinking dock draws a new size every frame: sizes are held to quarter device pixels, a
+// step no eye sees in a moving text, which leaves a handful of sorts.
+float device_text_size(float size, float scale) {
+    return static_cast<float>(std::max(0.25, std::round(static_cast<double>(size) * scale * 4.0) / 4.0));
+}
+
+}  // namespace
+
+const CairoText::Shaped* CairoText::shaped(cairo_t* cr, render::TextKey key, std::string_view utf8,
+                                           const TextStyle& style) {
+    if (const Shaped* kept = layouts_.find(key)) {
+        return kept;
+    }
+    PangoContext* context = context_for(cr, key.scale, key.language);
+    if (context == nullptr) {
+        return nullptr;
+    }
+    Shaped made = shape(context, key, utf8, style);
+    return &layouts_.insert(std::move(key), std::move(made));
+}
+
+float CairoText::width(std::string_view utf8, float size, bool bold, TextLanguage language, float scale) {
+    if (utf8.empty() || !(size > 0.0F) || !(scale > 0.0F)) {
+        return 0.0F;
+    }
+    render::TextKey key;
+    key.text.assign(utf8);
+    key.size = device_text_size(size, scale);
+    key.width = -1.0F;
+    key.scale = scale;
+    key.bold = bold;
+    key.language = language;
+    const TextStyle style{size, bold, 0xFFFFFFFF, TextAlign::Near, false};
+    const Shaped* s = shaped(nullptr, std::move(key), utf8, style);
+    return s != nullptr && s->layout != nullptr ? static_cast<float>(s->width) : 0.0F;
+}
+
+void CairoText::draw(cairo_t* cr, float scale, TextLanguage language, std::string_view utf8,
+                     const RectF& bounds, const TextStyle& style) {
     if (utf8.empty() || !(bounds.width > 0.0F) || !(bounds.height > 0.0F) || !(style.size > 0.0F)) {
         return;
     }
-    PangoContext* context = context_for(cr, scale);
-    if (context == nullptr) {
-        return;
-    }
-    // Pango sorts every installed font anew for each text size it has not seen (milliseconds a
-    // size), and a shrinking dock draws a new size every frame: sizes are held to quarter device
-    // pixels, a step no eye sees in a moving text, which leaves a handful of sorts.
-    const double device_size =
-        std::max(0.25, std::round(static_cast<double>(style.size) * scale * 4.0) / 4.0);
     render::TextKey key;
     key.text.assign(utf8);
-    key.size = static_cast<float>(device_size);
+    key.size = device_text_size(style.size, scale);
     key.width = bounds.width;
     // The height only decides which lines a wrapped text keeps; a single line is centred at draw.
     key.height = style.wrap ? bounds.height : 0.0F;
@@ -192,15 +260,12 @@ void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const Rect
     key.bold = style.bold;
     key.wrap = style.wrap;
     key.align = style.align;
-    const Shaped* shaped = layouts_.find(key);
-    if (shaped == nullptr) {
-        Shaped made = shape(context, key, utf8, style);
-        shaped = &layouts_.insert(std::move(key), std::move(made));
-    }
-    if (shaped->layout == nullptr) {
+    key.language = language;
+    const Shaped* kept = shaped(cr, std::move(key), utf8, style);
+    if (kept == nullptr || kept->layout == nullptr) {
         return;
     }
-    const double top = bounds.y + (bounds.height - shaped->height) / 2.0;
+    const double top = bounds.y + (bounds.height - kept->height) / 2.0;
 
     cairo_save(cr);
     cairo_new_path(cr);
@@ -208,7 +273,7 @@ void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const Rect
     cairo_clip(cr);
     set_source(cr, style.color);
     cairo_move_to(cr, bounds.x, top);
-    pango_cairo_show_layout(cr, shaped->layout.get());
+    pango_cairo_show_layout(cr, kept->layout.get());
     cairo_restore(cr);
 }
 
@@ -357,7 +422,7 @@ void CairoPainter::draw_image(const Bitmap& image, const RectF& dest) {
 }
 
 void CairoPainter::draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) {
-    text_.draw(cr_, scale_, utf8, bounds, style);
+    text_.draw(cr_, scale_, language_, utf8, bounds, style);
 }
 
 void CairoPainter::set_clip(const RectF& rect) {

@@ -20,16 +20,19 @@ namespace velora::platform::cairo {
 // its kept layout instead of being itemised, shaped and broken into lines anew.
 class CairoText {
   public:
-    // Layouts kept, and the scales (one Pango context each) kept at once.
+    // Layouts kept, and the scale and language pairs (one Pango context each) kept at once.
     static constexpr std::size_t kMaxLayouts = 384;
-    static constexpr std::size_t kMaxScales = 4;
+    static constexpr std::size_t kMaxContexts = 8;
 
     CairoText();
     ~CairoText();
     CairoText(const CairoText&) = delete;
     CairoText& operator=(const CairoText&) = delete;
 
-    void draw(cairo_t* cr, float scale, std::string_view utf8, const RectF& bounds, const TextStyle& style);
+    void draw(cairo_t* cr, float scale, TextLanguage language, std::string_view utf8, const RectF& bounds,
+              const TextStyle& style);
+    // The width of `utf8` on one line as draw would shape it (layout units), from the same cache.
+    float width(std::string_view utf8, float size, bool bold, TextLanguage language, float scale);
 
     std::size_t kept_layouts() const { return layouts_.size(); }
 
@@ -39,18 +42,22 @@ class CairoText {
     };
     struct ScaleContext {
         float scale = 0.0F;
+        TextLanguage language = TextLanguage::English;
         std::unique_ptr<PangoContext, Unref> context;
     };
     struct Shaped {
         std::unique_ptr<PangoLayout, Unref> layout;  // null: nothing to show (no whole line fits)
         double height = 0.0;                         // of the text, layout units
+        double width = 0.0;
     };
 
-    PangoContext* context_for(cairo_t* cr, float scale);
+    // `cr` may be null (measuring): the context is then made over a scratch surface at `scale`.
+    PangoContext* context_for(cairo_t* cr, float scale, TextLanguage language);
+    const Shaped* shaped(cairo_t* cr, render::TextKey key, std::string_view utf8, const TextStyle& style);
     Shaped shape(PangoContext* context, const render::TextKey& key, std::string_view utf8,
                  const TextStyle& style);
 
-    PangoFontDescription* fonts_ = nullptr;
+    PangoFontDescription* fonts_[2] = {nullptr, nullptr};  // by TextLanguage
     std::vector<ScaleContext> contexts_;  // most recently used last
     render::BoundedCache<render::TextKey, Shaped, render::TextKeyHash> layouts_{kMaxLayouts};
 };
@@ -74,6 +81,7 @@ class CairoPainter final : public Canvas {
     void stroke_polyline(std::span<const PointF> points, Color color, float width) override;
     void draw_image(const Bitmap& image, const RectF& dest) override;
     void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) override;
+    void set_text_language(TextLanguage language) override { language_ = language; }
     void set_clip(const RectF& rect) override;
     void reset_clip() override;
     void flush() override;
@@ -84,6 +92,7 @@ class CairoPainter final : public Canvas {
     cairo_t* cr_;
     float scale_;
     CairoText& text_;
+    TextLanguage language_ = TextLanguage::English;
 };
 
 // The drawing state every cairo_t of the canvas starts from: the world scale, winding fill and

@@ -16,7 +16,7 @@ ScriptedWindow& FakeWindowSource::add_app_window(WindowHandle handle, std::uint3
     w.handle = handle;
     w.pid = pid;
     w.title = std::move(title);
-    w.rect = Rect{0, 0, 800, 600};
+    w.rect = ScreenRect{0, 0, 800, 600};
     w.thread_id = pid * 10;
     return add(std::move(w));
 }
@@ -145,7 +145,7 @@ std::string FakeWindowSource::title(WindowHandle w) {
     return window != nullptr ? window->title : std::string();
 }
 
-std::optional<Rect> FakeWindowSource::rect(WindowHandle w) {
+std::optional<ScreenRect> FakeWindowSource::rect(WindowHandle w) {
     std::lock_guard<std::mutex> guard(mutex_);
     const auto* window = live(w);
     return window != nullptr ? window->rect : std::nullopt;

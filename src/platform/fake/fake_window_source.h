@@ -26,7 +26,7 @@ struct ScriptedWindow {
     bool minimized = false;
     std::string title;
     std::uint32_t pid = 0;
-    std::optional<Rect> rect;
+    std::optional<ScreenRect> rect;
     std::string app_id;
     std::uint32_t thread_id = 0;
 };
@@ -82,7 +82,7 @@ class FakeWindowSource final : public WindowSource {
     std::uint32_t current_process_id() override;
     std::optional<std::string> process_image_path(std::uint32_t pid) override;
     std::string title(WindowHandle w) override;
-    std::optional<Rect> rect(WindowHandle w) override;
+    std::optional<ScreenRect> rect(WindowHandle w) override;
     std::string app_id(WindowHandle w) override;
     bool is_minimized(WindowHandle w) override;
     void restore(WindowHandle w) override;

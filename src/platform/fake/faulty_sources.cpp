@@ -181,7 +181,7 @@ std::optional<std::string> FaultyWindowSource::process_image_path(std::uint32_t 
 std::string FaultyWindowSource::title(WindowHandle w) {
     return faults_.fail() ? std::string{} : inner_.title(w);
 }
-std::optional<Rect> FaultyWindowSource::rect(WindowHandle w) {
+std::optional<ScreenRect> FaultyWindowSource::rect(WindowHandle w) {
     return faults_.fail() ? std::nullopt : inner_.rect(w);
 }
 std::string FaultyWindowSource::app_id(WindowHandle w) {

@@ -97,6 +97,7 @@ void RecordingCanvas::draw_text(std::string_view utf8, const RectF& bounds, cons
     c.text = std::string(utf8);
     c.style = style;
     c.color = style.color;
+    c.language = language_;
     calls.push_back(std::move(c));
 }
 
@@ -171,6 +172,7 @@ class SharedRecordingCanvas final : public Canvas {
     void draw_text(std::string_view t, const RectF& b, const TextStyle& s) override {
         inner_.draw_text(t, b, s);
     }
+    void set_text_language(TextLanguage l) override { inner_.set_text_language(l); }
     void set_clip(const RectF& r) override { inner_.set_clip(r); }
     void reset_clip() override { inner_.reset_clip(); }
     void begin_layer() override { inner_.begin_layer(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/fake/estimated_text_measure.h"
 
 namespace velora::platform::fake {
 
@@ -40,6 +41,7 @@ struct DrawCall {
     std::vector<PointF> points;  // polygon, polyline, line ends, arc centre
     std::string text;
     TextStyle style;
+    TextLanguage language = TextLanguage::English;  // of a text, as set when it was drawn
     std::int32_t image_width = 0;
     std::int32_t image_height = 0;
 };
@@ -61,6 +63,7 @@ class RecordingCanvas final : public Canvas {
     void stroke_polyline(std::span<const PointF> points, Color color, float width) override;
     void draw_image(const Bitmap& image, const RectF& dest) override;
     void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) override;
+    void set_text_language(TextLanguage language) override { language_ = language; }
     void set_clip(const RectF& rect) override;
     void reset_clip() override;
     void begin_layer() override;
@@ -85,13 +88,16 @@ class RecordingCanvas final : public Canvas {
 
   private:
     float scale_;
+    TextLanguage language_ = TextLanguage::English;
 };
 
 // Hands out recording canvases and keeps the last one's calls; `fail` makes open() refuse.
 class RecordingCanvasFactory final : public CanvasFactory {
   public:
     std::unique_ptr<Canvas> open(Bitmap& target, float scale) noexcept override;
+    TextMeasure* text_measure() noexcept override { return &measure; }
 
+    EstimatedTextMeasure measure;
     bool fail = false;
     int opened = 0;
     // Calls of the most recently closed or still open canvas.

@@ -131,10 +131,15 @@ struct PlayerState {
     bool desktop_entry_answered = false;
     std::optional<MediaPlaybackStatus> status;
     std::optional<MetadataReply> metadata;
-    // Polls in a row in which the player did not answer, and when it is asked again.
-    int misses = 0;
-    Instant first_miss{};
-    Instant next_ask{};
+    // Each read backs off on its own: a player whose metadata read hangs still has its status
+    // read at every poll, and keeps its tile.
+    struct Misses {
+        int count = 0;  // polls in a row without an answer
+        Instant first{};
+        Instant next_ask{};
+    };
+    Misses status_misses;
+    Misses metadata_misses;
 };
 
 // A name that did not answer is asked again at the next poll, then after longer and longer waits,
@@ -229,16 +234,15 @@ class CallBatch {
         return true;
     }
 
-    // The players asked for their state that gave no answer at all (an error is an answer).
-    std::vector<PlayerState*> unanswered() const {
-        std::vector<PlayerState*> out;
+    // Whether the player was asked `ask` in this batch, and answered (an error is an answer).
+    enum class Outcome { NotAsked, Answered, Missed };
+    Outcome outcome(const PlayerState& player, Ask ask) const {
         for (const auto& p : pending_) {
-            if (!p->answered && (p->ask == Ask::Status || p->ask == Ask::Metadata) &&
-                std::find(out.begin(), out.end(), p->player) == out.end()) {
-                out.push_back(p->player);
+            if (p->player == &player && p->ask == ask) {
+                return p->answered ? Outcome::Answered : Outcome::Missed;
             }
         }
-        return out;
+        return Outcome::NotAsked;
     }
 
   private:
@@ -437,8 +441,10 @@ class MprisManager final : public MediaSessionManager {
                     batch.send(state, CallBatch::Ask::DesktopEntry, bound);
                 }
             }
-            if (now >= state.next_ask) {
+            if (now >= state.status_misses.next_ask) {
                 batch.send(state, CallBatch::Ask::Status, bound);
+            }
+            if (now >= state.metadata_misses.next_ask) {
                 batch.send(state, CallBatch::Ask::Metadata, bound);
             }
         }
@@ -446,25 +452,27 @@ class MprisManager final : public MediaSessionManager {
             return false;
         }
         const Instant end = clock_.now();
-        std::vector<PlayerState*> missed = batch.unanswered();
+        const auto count = [&](PlayerState::Misses& misses, CallBatch::Outcome outcome) {
+            if (outcome == CallBatch::Outcome::Answered) {
+                misses = {};
+            } else if (outcome == CallBatch::Outcome::Missed) {
+                if (misses.count++ == 0) {
+                    misses.first = end;
+                }
+                misses.next_ask = end + back_off_after(misses.count);
+            }
+        };
         for (auto& [name, player] : known_) {
             PlayerState& state = *player.state;
             if (player.gone_since) {
                 continue;
             }
             resolve_app_id(state);
-            if (std::find(missed.begin(), missed.end(), &state) != missed.end()) {
-                if (state.misses++ == 0) {
-                    state.first_miss = end;
-                }
-                state.next_ask = end + back_off_after(state.misses);
-                if (end - state.first_miss >= kLongestBackOff) {
-                    state.status.reset();
-                    state.metadata.reset();
-                }
-            } else if (now >= state.next_ask) {
-                state.misses = 0;
-                state.next_ask = Instant{};
+            count(state.status_misses, batch.outcome(state, CallBatch::Ask::Status));
+            count(state.metadata_misses, batch.outcome(state, CallBatch::Ask::Metadata));
+            if (state.status_misses.count > 0 && end - state.status_misses.first >= kLongestBackOff) {
+                state.status.reset();
+                state.metadata.reset();
             }
         }
         return true;

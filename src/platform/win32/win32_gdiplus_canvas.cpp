@@ -12,11 +12,17 @@
 #include <gdiplus.h>
 // clang-format on
 
+#include <algorithm>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/win32/win32_wide.h"
+#include "render/layers/bounded_cache.h"
+#include "render/layers/layered_canvas.h"
+#include "render/layers/text_key.h"
 
 namespace velora::platform::win32 {
 
@@ -24,16 +30,20 @@ namespace gp = Gdiplus::DllExports;
 using Gdiplus::GpStatus;
 using Gdiplus::Ok;
 
+// One family per interface language: in English the Latin family comes first and in Chinese the
+// CJK one, so that punctuation both scripts share takes the interface's script (GDI+ falls back to
+// a linked font only for characters its family lacks).
 struct GdiplusCanvasFactory::Fonts {
-    Gdiplus::GpFontFamily* family = nullptr;
-    bool resolved = false;
+    Gdiplus::GpFontFamily* family[2] = {nullptr, nullptr};  // by TextLanguage
+    bool resolved[2] = {false, false};
 
-    Gdiplus::GpFontFamily* get() {
-        if (!resolved) {
-            resolved = true;
-            family = resolve();
+    Gdiplus::GpFontFamily* get(TextLanguage language) {
+        const int i = static_cast<int>(language);
+        if (!resolved[i]) {
+            resolved[i] = true;
+            family[i] = resolve(language);
         }
-        return family;
+        return family[i];
     }
 
     static Gdiplus::GpFontFamily* by_name(const wchar_t* name) {
@@ -41,9 +51,10 @@ struct GdiplusCanvasFactory::Fonts {
         return gp::GdipCreateFontFamilyFromName(name, nullptr, &f) == Ok ? f : nullptr;
     }
 
-    static Gdiplus::GpFontFamily* resolve() {
-        for (const wchar_t* name : {L"Microsoft YaHei UI", L"Segoe UI"}) {
-            if (auto* f = by_name(name)) {
+    static Gdiplus::GpFontFamily* resolve(TextLanguage language) {
+        const FontFamilies named = font_families(language);
+        for (const std::string_view name : {named.first, named.second}) {
+            if (auto* f = by_name(to_wide(name).c_str())) {
                 return f;
             }
         }
@@ -57,7 +68,11 @@ struct GdiplusCanvasFactory::Fonts {
         // Wine on a Linux host may have none of the Windows families, not even the generic one's
         // (it looks for "Microsoft Sans Serif" and "Tahoma"); it does see the host's fonts. These
         // cover Latin and Chinese on a stock Debian.
-        for (const wchar_t* name : {L"Noto Sans CJK SC", L"DejaVu Sans", L"Liberation Sans"}) {
+        static constexpr const wchar_t* kLatinFirst[] = {L"DejaVu Sans", L"Liberation Sans", L"Noto Sans CJK SC"};
+        static constexpr const wchar_t* kCjkFirst[] = {L"Noto Sans CJK SC", L"DejaVu Sans", L"Liberation Sans"};
+        const std::span<const wchar_t* const> host =
+            language == TextLanguage::English ? std::span<const wchar_t* const>(kLatinFirst) : kCjkFirst;
+        for (const wchar_t* name : host) {
             if (auto* f = by_name(name)) {
                 return f;
             }
@@ -66,8 +81,10 @@ struct GdiplusCanvasFactory::Fonts {
     }
 
     ~Fonts() {
-        if (family != nullptr) {
-            gp::GdipDeleteFontFamily(family);
+        for (Gdiplus::GpFontFamily* f : family) {
+            if (f != nullptr) {
+                gp::GdipDeleteFontFamily(f);
+            }
         }
     }
 };
@@ -162,11 +179,13 @@ std::vector<Gdiplus::PointF> to_points(std::span<const PointF> points) {
     return out;
 }
 
-class GdiplusCanvas final : public Canvas {
+}  // namespace
+
+class GdiplusCanvasFactory::Direct final : public Canvas {
   public:
     // With `oversample` above 1 the drawing goes into `samples`, `oversample` times larger each
     // way, and flush() averages it down into `target`.
-    GdiplusCanvas(Gdiplus::GpBitmap* bitmap, Gdiplus::GpGraphics* graphics, float scale,
+    Direct(Gdiplus::GpBitmap* bitmap, Gdiplus::GpGraphics* graphics, float scale,
                   GdiplusCanvasFactory::Fonts& fonts, Bitmap& target, int oversample,
                   std::vector<std::uint32_t> samples)
         : bitmap_(bitmap),
@@ -185,14 +204,52 @@ class GdiplusCanvas final : public Canvas {
         gp::GdipScaleWorldTransform(g_, world, world, Gdiplus::MatrixOrderAppend);
     }
 
-    ~GdiplusCanvas() override {
+    ~Direct() override {
         flush();
         gp::GdipDeleteGraphics(g_);
         gp::GdipDisposeImage(bitmap_);
     }
 
-    GdiplusCanvas(const GdiplusCanvas&) = delete;
-    GdiplusCanvas& operator=(const GdiplusCanvas&) = delete;
+    Direct(const Direct&) = delete;
+    Direct& operator=(const Direct&) = delete;
+
+    // Composites a premultiplied picture over what is drawn so far, corner at target pixel (x, y),
+    // whatever the clip. GDI+ draws straight into the memory its bitmap was made over, so once it
+    // has flushed the pixels are blended here; each picture pixel covers its k x k samples, which
+    // the final averaging turns back into exactly that pixel over the averaged background.
+    void composite(const Bitmap& picture, int x, int y) {
+        gp::GdipFlush(g_, Gdiplus::FlushIntentionSync);
+        const int k = oversample_;
+        std::uint32_t* dest = k > 1 ? samples_.data() : target_.pixels.data();
+        const int dest_w = target_.width * k;
+        const int dest_h = target_.height * k;
+        for (int py = 0; py < picture.height; ++py) {
+            for (int px = 0; px < picture.width; ++px) {
+                const std::uint32_t src =
+                    picture.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) +
+                                   static_cast<std::size_t>(px)];
+                if (src == 0) {
+                    continue;
+                }
+                for (int j = 0; j < k; ++j) {
+                    const int dy = (y + py) * k + j;
+                    if (dy < 0 || dy >= dest_h) {
+                        continue;
+                    }
+                    for (int i = 0; i < k; ++i) {
+                        const int dx = (x + px) * k + i;
+                        if (dx < 0 || dx >= dest_w) {
+                            continue;
+                        }
+                        std::uint32_t& d =
+                            dest[static_cast<std::size_t>(dy) * static_cast<std::size_t>(dest_w) +
+                                 static_cast<std::size_t>(dx)];
+                        d = over(src, d);
+                    }
+                }
+            }
+        }
+    }
 
     float scale() const override { return scale_; }
 
@@ -315,7 +372,7 @@ class GdiplusCanvas final : public Canvas {
         if (utf8.empty() || !(bounds.width > 0.0F) || !(bounds.height > 0.0F) || !(style.size > 0.0F)) {
             return;
         }
-        Gdiplus::GpFontFamily* family = fonts_.get();
+        Gdiplus::GpFontFamily* family = fonts_.get(language_);
         if (family == nullptr) {
             return;
         }
@@ -347,6 +404,8 @@ class GdiplusCanvas final : public Canvas {
                            brush.get());
     }
 
+    void set_text_language(TextLanguage language) override { language_ = language; }
+
     void set_clip(const RectF& rect) override {
         gp::GdipSetClipRect(g_, rect.x, rect.y, rect.width > 0.0F ? rect.width : 0.0F,
                             rect.height > 0.0F ? rect.height : 0.0F, Gdiplus::CombineModeReplace);
@@ -362,6 +421,22 @@ class GdiplusCanvas final : public Canvas {
     }
 
   private:
+    // Premultiplied source over destination, each channel rounded to the nearest level.
+    static std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+        const std::uint32_t keep = 255U - (src >> 24);
+        if (keep == 0) {
+            return src;
+        }
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const std::uint32_t t = ((dst >> shift) & 0xFFU) * keep + 128U;
+            const std::uint32_t scaled = (t + (t >> 8)) >> 8;
+            const std::uint32_t sum = std::min<std::uint32_t>(((src >> shift) & 0xFFU) + scaled, 255U);
+            out |= sum << shift;
+        }
+        return out;
+    }
+
     // Box filter over premultiplied samples: the mean of each k x k block, channel by channel.
     void downsample() {
         const int k = oversample_;
@@ -396,7 +471,10 @@ class GdiplusCanvas final : public Canvas {
     Bitmap& target_;
     int oversample_;
     std::vector<std::uint32_t> samples_;
+    TextLanguage language_ = TextLanguage::English;
 };
+
+namespace {
 
 // Whether this GDI+ anti-aliases path fills (Windows' does; Wine's fills through GDI and does not):
 // a small filled circle must leave partly covered pixels on its edge.
@@ -433,11 +511,84 @@ constexpr std::size_t kMaxSamples = std::size_t{1} << 26;
 
 }  // namespace
 
-GdiplusCanvasFactory::GdiplusCanvasFactory() : fonts_(std::make_unique<Fonts>()) {}
+// Measures on a one-pixel bitmap whose graphics carries the canvas's text settings and world
+// scale, so that grid fitting rounds the advances as the drawing does.
+class GdiplusCanvasFactory::Measure final : public TextMeasure {
+  public:
+    explicit Measure(Fonts& fonts) : fonts_(fonts) {}
+
+    float text_width(std::string_view utf8, float size, bool bold, TextLanguage language, float scale) override {
+        if (utf8.empty() || !(size > 0.0F) || !(scale > 0.0F)) {
+            return 0.0F;
+        }
+        render::TextKey key;
+        key.text.assign(utf8);
+        key.size = size;
+        key.width = -1.0F;
+        key.scale = scale;
+        key.bold = bold;
+        key.language = language;
+        if (const float* kept = widths_.find(key)) {
+            return *kept;
+        }
+        const float width = measure(utf8, size, bold, language, scale);
+        widths_.insert(std::move(key), width);
+        return width;
+    }
+
+  private:
+    float measure(std::string_view utf8, float size, bool bold, TextLanguage language, float scale) {
+        Gdiplus::GpFontFamily* family = fonts_.get(language);
+        if (family == nullptr) {
+            return 0.0F;
+        }
+        std::uint32_t pixel = 0;
+        Image bitmap;
+        if (gp::GdipCreateBitmapFromScan0(1, 1, 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(&pixel),
+                                          bitmap.out()) != Ok) {
+            return 0.0F;
+        }
+        Gdiplus::GpGraphics* graphics = nullptr;
+        if (gp::GdipGetImageGraphicsContext(bitmap.get(), &graphics) != Ok || graphics == nullptr) {
+            return 0.0F;
+        }
+        gp::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
+        gp::GdipScaleWorldTransform(graphics, scale, scale, Gdiplus::MatrixOrderAppend);
+        float width = 0.0F;
+        Font font;
+        Format format;
+        if (gp::GdipCreateFont(family, size, bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
+                               Gdiplus::UnitPixel, font.out()) == Ok &&
+            gp::GdipCreateStringFormat(0, LANG_NEUTRAL, format.out()) == Ok) {
+            gp::GdipSetStringFormatFlags(format.get(), Gdiplus::StringFormatFlagsNoWrap);
+            gp::GdipSetStringFormatHotkeyPrefix(format.get(), Gdiplus::HotkeyPrefixNone);
+            const std::wstring text = to_wide(utf8);
+            const Gdiplus::RectF room(0.0F, 0.0F, 1.0e6F, size * 4.0F);
+            Gdiplus::RectF box;
+            if (gp::GdipMeasureString(graphics, text.c_str(), static_cast<INT>(text.size()), font.get(), &room,
+                                      format.get(), &box, nullptr, nullptr) == Ok) {
+                width = box.Width;
+            }
+        }
+        gp::GdipDeleteGraphics(graphics);
+        return width;
+    }
+
+    Fonts& fonts_;
+    render::BoundedCache<render::TextKey, float, render::TextKeyHash> widths_{512};
+};
+
+GdiplusCanvasFactory::GdiplusCanvasFactory()
+    : fonts_(std::make_unique<Fonts>()), measure_(std::make_unique<Measure>(*fonts_)) {}
 
 GdiplusCanvasFactory::~GdiplusCanvasFactory() = default;
 
-std::unique_ptr<Canvas> GdiplusCanvasFactory::open(Bitmap& target, float scale) noexcept {
+TextMeasure* GdiplusCanvasFactory::text_measure() noexcept {
+    return measure_.get();
+}
+
+std::unique_ptr<GdiplusCanvasFactory::Direct> GdiplusCanvasFactory::open_direct(Bitmap& target,
+                                                                               float scale) noexcept {
     if (target.empty() ||
         target.pixels.size() <
             static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) ||
@@ -484,14 +635,60 @@ std::unique_ptr<Canvas> GdiplusCanvasFactory::open(Bitmap& target, float scale) 
         return nullptr;
     }
     // The vector's buffer moves with it, so the GDI+ bitmap keeps pointing at live memory.
-    auto* canvas =
-        new (std::nothrow) GdiplusCanvas(bitmap, graphics, scale, *fonts_, target, k, std::move(samples));
+    auto* canvas = new (std::nothrow) Direct(bitmap, graphics, scale, *fonts_, target, k, std::move(samples));
     if (canvas == nullptr) {
         gp::GdipDeleteGraphics(graphics);
         gp::GdipDisposeImage(bitmap);
         return nullptr;
     }
-    return std::unique_ptr<Canvas>(canvas);
+    return std::unique_ptr<Direct>(canvas);
+}
+
+namespace {
+
+// The GDI+ half of the layered canvas: the target drawn call by call, pictures drawn by canvases of
+// the same factory and blended onto the target.
+class GdiplusBackend final : public render::LayerBackend {
+  public:
+    GdiplusBackend(GdiplusCanvasFactory& factory, std::unique_ptr<GdiplusCanvasFactory::Direct> direct)
+        : factory_(factory), direct_(std::move(direct)) {}
+
+    Canvas& direct() override { return *direct_; }
+
+    bool paint(const render::DrawList& calls, Bitmap& picture, const std::optional<RectF>& clip) override {
+        auto canvas = factory_.open_direct(picture, calls.scale());
+        if (canvas == nullptr) {
+            return false;
+        }
+        if (clip) {
+            canvas->set_clip(*clip);
+        }
+        calls.replay(*canvas);
+        canvas->flush();
+        return true;
+    }
+
+    void composite(const Bitmap& picture, int x, int y) override { direct_->composite(picture, x, y); }
+
+  private:
+    GdiplusCanvasFactory& factory_;
+    std::unique_ptr<GdiplusCanvasFactory::Direct> direct_;
+};
+
+}  // namespace
+
+std::unique_ptr<Canvas> GdiplusCanvasFactory::open(Bitmap& target, float scale) noexcept {
+    layers_.next_frame();
+    auto direct = open_direct(target, scale);
+    if (direct == nullptr) {
+        return nullptr;
+    }
+    try {
+        return std::make_unique<render::LayeredCanvas>(std::make_unique<GdiplusBackend>(*this, std::move(direct)),
+                                                       &layers_, scale, target.width, target.height);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 }  // namespace velora::platform::win32

@@ -93,6 +93,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             p.automation = std::make_shared<platform::win32::UiaAutomation>();
             return p;
         };
+        native.text_measure = canvases.text_measure();
         native.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
             if (index >= state.docks.size()) {
                 return;

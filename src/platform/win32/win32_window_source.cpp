@@ -119,12 +119,12 @@ std::string Win32WindowSource::title(WindowHandle w) {
     return from_peer_wide(text);
 }
 
-std::optional<Rect> Win32WindowSource::rect(WindowHandle w) {
+std::optional<ScreenRect> Win32WindowSource::rect(WindowHandle w) {
     RECT r{};
     if (!GetWindowRect(to_hwnd(w), &r)) {
         return std::nullopt;
     }
-    return Rect{r.left, r.top, r.right, r.bottom};
+    return ScreenRect{r.left, r.top, r.right, r.bottom};
 }
 
 std::string Win32WindowSource::app_id(WindowHandle w) {

@@ -22,7 +22,7 @@ class Win32WindowSource final : public WindowSource {
     std::uint32_t current_process_id() override;
     std::optional<std::string> process_image_path(std::uint32_t pid) override;
     std::string title(WindowHandle w) override;
-    std::optional<Rect> rect(WindowHandle w) override;
+    std::optional<ScreenRect> rect(WindowHandle w) override;
     std::string app_id(WindowHandle w) override;
     bool is_minimized(WindowHandle w) override;
     void restore(WindowHandle w) override;

@@ -278,7 +278,7 @@ std::uint32_t EwmhWindowSource::pid_in(WindowFacts& f) {
     return f.client_pid().value_or(0);
 }
 
-std::optional<Rect> EwmhWindowSource::rect_in(WindowFacts& f) {
+std::optional<ScreenRect> EwmhWindowSource::rect_in(WindowFacts& f) {
     auto attrs = f.attributes();
     if (!attrs) {
         return std::nullopt;
@@ -296,7 +296,7 @@ std::optional<Rect> EwmhWindowSource::rect_in(WindowFacts& f) {
         top = extents[2];
         bottom = extents[3];
     }
-    return Rect{static_cast<std::int32_t>(origin->x - left), static_cast<std::int32_t>(origin->y - top),
+    return ScreenRect{static_cast<std::int32_t>(origin->x - left), static_cast<std::int32_t>(origin->y - top),
                 static_cast<std::int32_t>(origin->x + attrs->width + right),
                 static_cast<std::int32_t>(origin->y + attrs->height + bottom)};
 }
@@ -481,7 +481,7 @@ std::optional<std::string> EwmhWindowSource::process_image_path(std::uint32_t pi
     return posix::process_executable_path(pid);
 }
 
-std::optional<Rect> EwmhWindowSource::rect(WindowHandle w) {
+std::optional<ScreenRect> EwmhWindowSource::rect(WindowHandle w) {
     std::lock_guard lock(mutex_);
     if (auto it = pictures_.find(std::this_thread::get_id());
         it != pictures_.end() && it->second.knows(xw(w))) {

@@ -41,7 +41,7 @@ class EwmhWindowSource final : public WindowSource {
     std::uint32_t current_process_id() override;
     std::optional<std::string> process_image_path(std::uint32_t pid) override;
     std::string title(WindowHandle w) override;
-    std::optional<Rect> rect(WindowHandle w) override;
+    std::optional<ScreenRect> rect(WindowHandle w) override;
     std::string app_id(WindowHandle w) override;
     bool is_minimized(WindowHandle w) override;
     void restore(WindowHandle w) override;
@@ -67,7 +67,7 @@ class EwmhWindowSource final : public WindowSource {
     bool tool_in(WindowFacts& f);
     bool cloaked_in(WindowFacts& f, WindowFacts& root);
     std::uint32_t pid_in(WindowFacts& f);
-    std::optional<Rect> rect_in(WindowFacts& f);
+    std::optional<ScreenRect> rect_in(WindowFacts& f);
     std::string app_id_in(WindowFacts& f);
     bool minimized_in(WindowFacts& f);
     // A survey's requests for one window: what the filter asks, and what is collected of an accepted one.

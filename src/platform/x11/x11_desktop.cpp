@@ -442,7 +442,7 @@ std::optional<DockWindowId> X11Desktop::create_dock_window(WindowBounds bounds) 
     if (!window->valid()) {
         return std::nullopt;
     }
-    XDefineCursor(x_->display(), window->id(), cursors_.get(static_cast<PointerShape>(cursor_)));
+    XDefineCursor(x_->display(), window->id(), cursors_.get(cursor_));
     window->set_shaped(docks_need_shape());
     DockWindowId id = next_id_++;
     docks_.emplace(id, std::move(window));
@@ -571,7 +571,7 @@ void X11Desktop::set_cursor(CursorShape shape) {
         return;
     }
     cursor_ = shape;
-    Cursor c = cursors_.get(static_cast<PointerShape>(shape));
+    Cursor c = cursors_.get(shape);
     for (const auto& [id, dock] : docks_) {
         XDefineCursor(x_->display(), dock->id(), c);
     }
@@ -718,7 +718,7 @@ std::int32_t X11Desktop::track_popup_menu(DockWindowId owner, std::span<const Me
     }
     (void)owner;
     in_menu_ = true;
-    std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale, signal_fd_);
+    std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale, signal_fd_, docks_need_shape());
     in_menu_ = false;
     // The menu's own loop took the pointer's events.
     pointer_stale_ = true;

@@ -2,13 +2,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/shape.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
+
+#include "platform/x11/window_shape.h"
 
 namespace velora::platform::x11 {
 namespace {
@@ -230,7 +230,7 @@ void DockWindow::set_shaped(bool on) {
     if (on) {
         reshape();
     } else {
-        XShapeCombineMask(x_.display(), window_, ShapeBounding, 0, 0, None, ShapeSet);
+        uncut_window(x_.display(), window_);
     }
     XFlush(x_.display());
 }
@@ -247,17 +247,7 @@ void DockWindow::reshape() {
     if (outline_sent_ && outline == outline_) {
         return;  // an animation frame that did not move the outline sends nothing
     }
-    // The protocol's rectangles are 16-bit; a window is never larger than that.
-    constexpr int kMax = std::numeric_limits<short>::max();
-    std::vector<XRectangle> rects;
-    rects.reserve(outline.size());
-    for (const OutlineRect& r : outline) {
-        rects.push_back(XRectangle{static_cast<short>(std::min(r.x, kMax)), static_cast<short>(std::min(r.y, kMax)),
-                                   static_cast<unsigned short>(std::min(r.width, kMax)),
-                                   static_cast<unsigned short>(std::min(r.height, kMax))});
-    }
-    XShapeCombineRectangles(x_.display(), window_, ShapeBounding, 0, 0, rects.data(),
-                            static_cast<int>(rects.size()), ShapeSet, YXBanded);
+    cut_window_to(x_.display(), window_, outline);
     outline_ = std::move(outline);
     outline_sent_ = true;
 }

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         p.automation = std::make_shared<platform::x11::NoTabAutomation>();
         return p;
     };
+    native.text_measure = canvases.text_measure();
     native.present_dock = [&desktop, &canvases](AppState& state, std::size_t index) {
         if (index >= state.docks.size()) {
             return;

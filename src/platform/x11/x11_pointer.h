@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/cursor_shape.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_xlib.h"
 
@@ -28,15 +29,13 @@ PointerState query_pointer(XConnection& x);
 int select_raw_pointer_events(XConnection& x);
 bool is_raw_pointer_event(const XEvent& event, int xi_opcode);
 
-enum class PointerShape : std::uint8_t { Arrow = 0, Hand = 1, Move = 2 };
-
 class Cursors {
   public:
     explicit Cursors(XConnection& x);
     ~Cursors();
     Cursors(const Cursors&) = delete;
     Cursors& operator=(const Cursors&) = delete;
-    Cursor get(PointerShape shape) const { return cursors_[static_cast<std::size_t>(shape)]; }
+    Cursor get(CursorShape shape) const { return cursors_[static_cast<std::size_t>(shape)]; }
 
   private:
     XConnection& x_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/x11/window_shape.h"
 #include "platform/x11/x11_displays.h"
 
 namespace velora::platform::x11 {
@@ -132,7 +133,7 @@ int menu_row_at(const MenuPicture& picture, std::span<const MenuEntry> entries, 
 }
 
 std::int32_t run_popup_menu(XConnection& x, const MenuPainter& painter, std::span<const MenuEntry> entries,
-                            Point at, float scale, int stop_fd) {
+                            Point at, float scale, int stop_fd, bool cut_to_outline) {
     MenuPicture picture = painter(entries, -1, scale);
     if (picture.width <= 0 || picture.height <= 0) {
         return 0;
@@ -152,6 +153,10 @@ std::int32_t run_popup_menu(XConnection& x, const MenuPainter& painter, std::spa
     }
     MenuWindow window(x, left, top, picture.width, picture.height);
     Display* d = x.display();
+    if (cut_to_outline) {
+        // The highlight moves inside the card: its outline stays that of the first picture.
+        cut_window_to(d, window.id(), opaque_outline(picture.pixels, picture.width, picture.height, picture.width));
+    }
     XMapRaised(d, window.id());
     window.put(picture);
     if (!grab(x, window.id())) {

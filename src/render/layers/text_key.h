@@ -23,6 +23,7 @@ struct TextKey {
     bool bold = false;
     bool wrap = false;
     platform::TextAlign align = platform::TextAlign::Near;
+    platform::TextLanguage language = platform::TextLanguage::English;
     friend bool operator==(const TextKey&, const TextKey&) = default;
 };
 
@@ -34,7 +35,8 @@ struct TextKeyHash {
         mix(std::bit_cast<std::uint32_t>(k.width));
         mix(std::bit_cast<std::uint32_t>(k.height));
         mix(std::bit_cast<std::uint32_t>(k.scale));
-        mix((k.bold ? 1U : 0U) | (k.wrap ? 2U : 0U) | (static_cast<std::uint32_t>(k.align) << 2));
+        mix((k.bold ? 1U : 0U) | (k.wrap ? 2U : 0U) | (static_cast<std::uint32_t>(k.align) << 2) |
+            (static_cast<std::uint32_t>(k.language) << 4));
         return static_cast<std::size_t>(h);
     }
 };

@@ -1,5 +1,5 @@
 // The calls of one layer, kept so that they can be compared with a later layer's, bounded and
-// drawn later onto any canvas. Images are referred to while the layer is being drawn and copied
+// drawn later onto any canvas: the display list both canvases record their layers in. Images are referred to while the layer is being drawn and copied
 // (once per distinct picture, see LayerCache) only when the list is kept.
 #pragma once
 
@@ -13,7 +13,16 @@
 
 #include "platform/canvas.h"
 
-namespace velora::platform::cairo {
+namespace velora::render {
+
+using platform::Bitmap;
+using platform::Canvas;
+using platform::Color;
+using platform::LineCap;
+using platform::RoundRect;
+using platform::TextAlign;
+using platform::TextLanguage;
+using platform::TextStyle;
 
 enum class DrawKind : std::uint8_t {
     FillRoundRect,
@@ -37,6 +46,7 @@ struct DrawCommand {
     TextAlign align = TextAlign::Near;
     bool bold = false;
     bool wrap = false;
+    TextLanguage language = TextLanguage::English;  // a text's
     RoundRect shape;          // round-rect figures; the rectangle of ellipse, image, text and clip
     Color color = 0;          // solid, stroke, text or top colour
     Color color2 = 0;         // bottom colour
@@ -86,6 +96,8 @@ class DrawList final : public Canvas {
     void stroke_polyline(std::span<const PointF> points, Color color, float width) override;
     void draw_image(const Bitmap& image, const RectF& dest) override;
     void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) override;
+    // Kept across reset: the language is the canvas's state, not the layer's.
+    void set_text_language(TextLanguage language) override { language_ = language; }
     void set_clip(const RectF& rect) override;
     void reset_clip() override;
     void flush() override {}
@@ -129,6 +141,7 @@ class DrawList final : public Canvas {
     void push_points(DrawCommand& c, std::span<const PointF> points);
 
     float scale_;
+    TextLanguage language_ = TextLanguage::English;
     bool changes_clip_ = false;
     std::vector<DrawCommand> commands_;
     std::vector<PointF> points_;
@@ -136,4 +149,4 @@ class DrawList final : public Canvas {
     std::vector<Image> images_;
 };
 
-}  // namespace velora::platform::cairo
+}  // namespace velora::render

@@ -1,11 +1,11 @@
-#include "platform/cairo/cairo_draw_list.h"
+#include "render/layers/draw_list.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 
-namespace velora::platform::cairo {
+namespace velora::render {
 namespace {
 
 // The largest whole number of layout units looked for that spans whole pixels (96 covers every
@@ -209,6 +209,7 @@ void DrawList::draw_text(std::string_view utf8, const RectF& bounds, const TextS
     c.color = style.color;
     c.align = style.align;
     c.wrap = style.wrap;
+    c.language = language_;
     c.first = static_cast<std::uint32_t>(text_.size());
     c.count = static_cast<std::uint32_t>(utf8.size());
     text_.append(utf8);
@@ -258,6 +259,7 @@ void DrawList::replay(Canvas& onto) const {
                 onto.draw_image(images_[c.first].get(), c.shape.rect);
                 break;
             case DrawKind::Text:
+                onto.set_text_language(c.language);
                 onto.draw_text(std::string_view(text_).substr(c.first, c.count), c.shape.rect,
                                TextStyle{c.a, c.bold, c.color, c.align, c.wrap});
                 break;
@@ -277,7 +279,7 @@ std::uint64_t DrawList::digest() const {
     for (const DrawCommand& c : commands_) {
         d.add(static_cast<std::uint32_t>(c.kind) | (static_cast<std::uint32_t>(c.cap) << 8) |
               (static_cast<std::uint32_t>(c.align) << 16) | (c.bold ? 1U << 24 : 0U) |
-              (c.wrap ? 1U << 25 : 0U));
+              (c.wrap ? 1U << 25 : 0U) | (static_cast<std::uint32_t>(c.language) << 26));
         d.add(c.shape.rect.width);
         d.add(c.shape.rect.height);
         d.add(c.shape.radius);
@@ -444,4 +446,4 @@ bool DrawList::same_calls(PointF origin, const DrawList& kept) const {
     return true;
 }
 
-}  // namespace velora::platform::cairo
+}  // namespace velora::render

@@ -1,9 +1,9 @@
-#include "platform/cairo/cairo_layer_cache.h"
+#include "render/layers/layer_cache.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace velora::platform::cairo {
+namespace velora::render {
 namespace {
 
 std::size_t picture_bytes(int width, int height) {
@@ -33,8 +33,8 @@ bool LayerCache::matches(const Entry& e, std::uint64_t digest, const DrawList& l
            layer.same_calls(origin, *e.calls);
 }
 
-void LayerCache::draw(const DrawList& layer, cairo_t* target, Canvas& direct, CairoText& text, int width,
-                      int height, const std::optional<RectF>& clip) {
+void LayerCache::draw(const DrawList& layer, LayerPainter& painter, Canvas& direct, int width, int height,
+                      const std::optional<RectF>& clip) {
     if (layer.empty()) {
         return;
     }
@@ -77,58 +77,20 @@ void LayerCache::draw(const DrawList& layer, cairo_t* target, Canvas& direct, Ca
     Entry& entry = **found;
     entry.last_use = clock_;
     entry.last_frame = frame_;
-    if (entry.picture == nullptr) {
+    if (!entry.picture) {
         // Drawn from this layer's calls, which the entry keeps from now on with its icons.
         auto calls = std::make_unique<DrawList>(
             layer.kept_copy(origin, [this](const Bitmap& image) { return share_image(image); }));
-        Picture picture = render(*calls, place->box.width, place->box.height, own_clip, text);
-        if (picture == nullptr) {
+        Bitmap picture = platform::blank_bitmap(place->box.width, place->box.height);
+        if (picture.empty() || !painter.paint(*calls, picture, own_clip)) {
             layer.replay(direct);
             return;
         }
         entry.calls = std::move(calls);
         entry.picture = std::move(picture);
-        entry.width = place->box.width;
-        entry.height = place->box.height;
         evict(&entry);
     }
-    composite(target, entry, place->box.x, place->box.y);
-}
-
-LayerCache::Picture LayerCache::render(const DrawList& calls, int width, int height,
-                                       const std::optional<RectF>& clip, CairoText& text) const {
-    Picture surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        return nullptr;
-    }
-    cairo_t* cr = cairo_create(surface.get());
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(cr);
-        return nullptr;
-    }
-    prepare_context(cr, calls.scale());
-    CairoPainter painter(cr, calls.scale(), text);
-    // Clipped here as it would be on the target: Cairo rasterises a shape cut by a clip edge
-    // otherwise than it masks a picture there.
-    if (clip) {
-        painter.set_clip(*clip);
-    }
-    calls.replay(painter);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.get());
-    return surface;
-}
-
-void LayerCache::composite(cairo_t* target, const Entry& e, int x, int y) {
-    // The picture is clipped already; the target's clip would cut its edge pixels a second time.
-    cairo_save(target);
-    cairo_reset_clip(target);
-    cairo_identity_matrix(target);
-    cairo_set_source_surface(target, e.picture.get(), x, y);
-    cairo_new_path(target);
-    cairo_rectangle(target, x, y, e.width, e.height);
-    cairo_fill(target);
-    cairo_restore(target);
+    painter.composite(*entry.picture, place->box.x, place->box.y);
 }
 
 std::shared_ptr<const Bitmap> LayerCache::share_image(const Bitmap& image) {
@@ -155,7 +117,7 @@ void LayerCache::evict(const Entry* keep) {
         auto victim = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             const Entry& e = **it;
-            if (&e == keep || (!too_many && e.picture == nullptr)) {
+            if (&e == keep || (!too_many && !e.picture)) {
                 continue;
             }
             if (victim == entries_.end()) {
@@ -163,8 +125,8 @@ void LayerCache::evict(const Entry* keep) {
                 continue;
             }
             const Entry& v = **victim;
-            const bool e_first = too_many && (e.picture == nullptr) != (v.picture == nullptr)
-                                     ? e.picture == nullptr
+            const bool e_first = too_many && e.picture.has_value() != v.picture.has_value()
+                                     ? !e.picture.has_value()
                                      : e.last_use < v.last_use;
             if (e_first) {
                 victim = it;
@@ -188,15 +150,15 @@ void LayerCache::next_frame() {
 
 std::size_t LayerCache::pictures() const {
     return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->picture != nullptr; }));
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->picture.has_value(); }));
 }
 
 std::size_t LayerCache::bytes() const {
     std::size_t total = 0;
     for (const auto& e : entries_) {
         total += sizeof(Entry) + e->calls->bytes();
-        if (e->picture != nullptr) {
-            total += picture_bytes(e->width, e->height);
+        if (e->picture) {
+            total += picture_bytes(e->picture->width, e->picture->height);
         }
     }
     for (const std::weak_ptr<const Bitmap>& w : images_) {
@@ -207,4 +169,4 @@ std::size_t LayerCache::bytes() const {
     return total;
 }
 
-}  // namespace velora::platform::cairo
+}  // namespace velora::render
