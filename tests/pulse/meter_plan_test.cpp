@@ -13,13 +13,17 @@
 namespace velora::platform::pulse {
 namespace {
 
-const MeterLimits kSmall{4, 2, 2};
+const MeterLimits kSmall{4, 2, 2, 5};
 
 MeterCandidate held(std::uint32_t input, std::uint64_t opened) {
-    return {input, opened, 0};
+    return {input, opened, 0, true};
+}
+// A meter whose first samples have not come yet.
+MeterCandidate undelivered(std::uint32_t input, std::uint64_t opened) {
+    return {input, opened, 0, false};
 }
 MeterCandidate waiting(std::uint32_t input, std::uint64_t since) {
-    return {input, std::nullopt, since};
+    return {input, std::nullopt, since, false};
 }
 
 struct Case {
@@ -58,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
              {held(1, 4), held(2, 5), held(3, 5), held(4, 5), waiting(5, 1), waiting(6, 1)},
              6,
              {{1}, {5}}},
+        Case{"full, a meter waiting for its first samples keeps its stream, a younger one goes",
+             {undelivered(1, 2), held(2, 2), held(3, 5), held(4, 5), waiting(5, 1)},
+             6,
+             {{2}, {5}}},
+        Case{"full, a meter silent for too long is handed on",
+             {undelivered(1, 1), held(2, 5), held(3, 5), held(4, 5), waiting(5, 1)},
+             6,
+             {{1}, {5}}},
         Case{"everything measured, nothing moves", {held(1, 1), held(2, 1), held(3, 1), held(4, 1)}, 50, {}},
         Case{"over the bound, the oldest close whatever their age",
              {held(1, 9), held(2, 8), held(3, 9), held(4, 9), held(5, 9), held(6, 9)},
@@ -65,11 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
              {{2, 1}, {}}}),
     test::CaseName{});
 
-// Many streams against few meters, poll after poll as the backend runs it: the bound holds at every
-// poll, no poll opens more than the limit, and every stream gets a turn, with at most one full
-// rotation between two turns of the same stream.
+// Many streams against few meters, poll after poll as the backend runs it (a meter's first samples
+// come one poll after it opens): the bound holds at every poll, no poll opens more than the limit,
+// and every stream gets a turn, with at most one full rotation between two turns of the same stream.
 TEST(PlanMetersRotation, EveryStreamGetsATurnWithinOneRotation) {
-    const MeterLimits limits{32, 16, 2};
+    const MeterLimits limits{32, 16, 2, 8};
     constexpr std::uint32_t kStreams = 200;
     std::map<std::uint32_t, MeterCandidate> state;
     for (std::uint32_t i = 0; i < kStreams; ++i) {
@@ -79,7 +91,8 @@ TEST(PlanMetersRotation, EveryStreamGetsATurnWithinOneRotation) {
     std::uint64_t longest_gap = 0;
     for (std::uint64_t poll = 1; poll <= 200; ++poll) {
         std::vector<MeterCandidate> candidates;
-        for (const auto& [input, c] : state) {
+        for (auto& [input, c] : state) {
+            c.delivered = c.opened_poll && poll > *c.opened_poll;
             candidates.push_back(c);
         }
         const MeterPlan plan = plan_meters(candidates, poll, limits);

@@ -295,7 +295,7 @@ TEST_P(DragThresholdTest, TheDockMovesAndIsStoredOnlyBeyondTheThreshold) {
     const int reads = desktop.drag_threshold_reads;
     grab_body(kPrimary);
     EXPECT_EQ(desktop.drag_threshold_reads, reads + 1);  // asked once, at the press
-    const WindowRect window = dock(kPrimary).window_rect;  // grown around the resting pointer
+    const WindowBounds window = dock(kPrimary).window_rect;  // grown around the resting pointer
     ASSERT_TRUE(desktop.cursor.has_value());
     const platform::Point press = *desktop.cursor;
     for (const platform::Point d : c.moves) {

@@ -27,10 +27,15 @@ MeterPlan plan_meters(std::span<const MeterCandidate> candidates, std::uint64_t 
     }
     const std::size_t wanted = std::min(waiting.size(), limits.opens_per_poll);
     std::size_t free = limits.max_meters - held;
-    while (free < wanted && next_metered < metered.size() && poll >= *metered[next_metered]->opened_poll &&
-           poll - *metered[next_metered]->opened_poll >= limits.min_hold_polls) {
-        plan.close.push_back(metered[next_metered++]->input);
-        ++free;
+    // Oldest first; one not yet due (held too briefly, or still waiting for its first samples) is
+    // passed over, since a younger one may have delivered already.
+    for (std::size_t i = next_metered; i < metered.size() && free < wanted; ++i) {
+        const MeterCandidate& c = *metered[i];
+        const std::uint64_t held = poll >= *c.opened_poll ? poll - *c.opened_poll : 0;
+        if (held >= limits.min_hold_polls && (c.delivered || held >= limits.max_silent_polls)) {
+            plan.close.push_back(c.input);
+            ++free;
+        }
     }
     for (std::size_t i = 0; i < std::min(wanted, free); ++i) {
         plan.open.push_back(waiting[i]->input);

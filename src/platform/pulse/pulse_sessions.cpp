@@ -30,7 +30,7 @@ constexpr std::uint32_t kPeakRate = 10;
 constexpr std::uint32_t kPeaksPerDelivery = 4;
 // A meter costs the sound server work in its real-time thread at every mixing step: a bounded
 // number exist at once and few start per poll (see meter_plan.h).
-constexpr MeterLimits kMeterLimits{32, 16, 2};
+constexpr MeterLimits kMeterLimits{32, 16, 2, 8};
 
 }  // namespace
 
@@ -62,8 +62,20 @@ struct Listing {
 // One peak-detect stream on the sink's monitor, restricted to one sink input.
 struct Meter {
     pa_stream* stream = nullptr;
-    float peak = 0.0F;
-    bool has_peak = false;
+    float peak = 0.0F;       // the highest since the last take, while `fresh`
+    bool fresh = false;      // samples arrived since the last take
+    bool delivered = false;  // samples ever arrived
+
+    // The highest sample since the previous take; none when nothing arrived in between (the sink
+    // mixes in blocks as long as its players' latency, up to two seconds: no samples is no news,
+    // not silence).
+    std::optional<float> take() {
+        if (!fresh) {
+            return std::nullopt;
+        }
+        fresh = false;
+        return std::clamp(peak, 0.0F, 1.0F);
+    }
 
     ~Meter() {
         if (stream != nullptr) {
@@ -91,9 +103,10 @@ struct Meter {
             const auto* samples = static_cast<const float*>(data);
             for (std::size_t i = 0; i < bytes / sizeof(float); ++i) {
                 float v = std::fabs(samples[i]);
-                if (!std::isnan(v) && (!self->has_peak || v > self->peak)) {
+                if (!std::isnan(v) && (!self->fresh || v > self->peak)) {
                     self->peak = v;
-                    self->has_peak = true;
+                    self->fresh = true;
+                    self->delivered = true;
                 }
             }
             pa_stream_drop(s);
@@ -364,9 +377,10 @@ class PulseSession final : public AudioSession {
             return std::nullopt;
         }
         StreamLevel& level = it->second;
-        if (level.meter && level.meter->has_peak) {
-            level.last_peak = std::clamp(level.meter->peak, 0.0F, 1.0F);
-            level.meter->peak = 0.0F;  // the highest since the previous reading
+        if (level.meter) {
+            if (const std::optional<float> p = level.meter->take()) {
+                level.last_peak = p;
+            }
         }
         return level.last_peak;
     }
@@ -533,7 +547,7 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
         } else {
             level.waiting_since = poll;
         }
-        candidates.push_back({f.index, level.opened_poll, level.waiting_since});
+        candidates.push_back({f.index, level.opened_poll, level.waiting_since, level.meter && level.meter->delivered});
         levels.emplace(f.index, std::move(level));
     }
     // Meters of streams that went, paused or were muted close here, with the old map.
@@ -543,8 +557,10 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
     for (const std::uint32_t index : plan.close) {
         StreamLevel& level = core.levels[index];
         // What the meter gathered since the last reading is this poll's answer for the stream.
-        if (level.meter && level.meter->has_peak) {
-            level.last_peak = std::clamp(level.meter->peak, 0.0F, 1.0F);
+        if (level.meter) {
+            if (const std::optional<float> p = level.meter->take()) {
+                level.last_peak = p;
+            }
         }
         level.meter.reset();
         level.opened_poll.reset();
