@@ -1,6 +1,8 @@
 // The user's settings record, its file form, and where the file lives.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -70,17 +72,34 @@ std::string format_coordinate(std::int32_t value);
 inline constexpr std::string_view kSettingsFolderName = "VeloraMediaControl";
 inline constexpr std::string_view kLegacySettingsFolderName = "Sonaret";
 inline constexpr std::string_view kSettingsFileName = "config.ini";
-inline constexpr std::string_view kSettingsTemporaryFileName = "config.ini.tmp";
+// A save writes "config.ini.<16 hex digits>.tmp", a name new for each save, so a leftover (or a
+// name someone else made) never stands in the way; leftovers this old are removed.
+inline constexpr std::string_view kSettingsTemporaryPrefix = "config.ini.";
+inline constexpr std::string_view kSettingsTemporarySuffix = ".tmp";
+inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
+// A config.ini that exists but cannot be used is kept as "config.ini.kept-<16 hex digits>".
+inline constexpr std::string_view kKeptSettingsPrefix = "config.ini.kept-";
+// Far larger than any file the program writes (a few kilobytes), small enough to hold in memory at
+// once; above it, a file is unusable.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{16} * 1024 * 1024;
 
 // The per-user base folder: LOCALAPPDATA, else APPDATA; on a POSIX-shaped system (separator '/')
 // then $XDG_CONFIG_HOME, else $HOME/.config. An empty variable counts as unset.
 std::optional<std::string> settings_base_folder(const platform::System& system);
 // <base>/VeloraMediaControl/config.ini, or none without a base folder.
 std::optional<std::string> config_path(const platform::System& system);
-// Reads config.ini, else the legacy Sonaret/config.ini (only ever read), else the defaults.
+// Reads config.ini, else the legacy Sonaret/config.ini (only ever read), else the defaults. A file
+// is used only when it is a regular file (a link is followed) of valid UTF-8 within the size cap;
+// nothing here can block on a FIFO or a device.
 Settings load_settings(const platform::System& system);
-// Writes config.ini.tmp to the disk, then atomically puts it in place of config.ini: a crash at any
-// moment leaves the old or the new file whole. Without a base folder nothing is written.
+// Writes a new temporary file to the disk (created exclusively, never through a link), then
+// atomically puts it in place of config.ini (a link there is replaced, not its target): a crash at
+// any moment leaves the old or the new file whole. A config.ini that exists but cannot be used is
+// first moved aside under a name of its own, so its bytes are never lost; the save fails rather
+// than replace it when that cannot be done. Without a base folder nothing is written.
 platform::IoResult save_settings(platform::System& system, const Settings& settings);
+
+// True for a temporary file name of ours ("config.ini." + 16 lowercase hex digits + ".tmp").
+bool is_settings_temporary_name(std::string_view name);
 
 }  // namespace velora

@@ -48,21 +48,34 @@ struct DockPanel {
 
 enum class PointerCaptureKind : std::uint8_t { None = 0, DockDrag = 1, VolumeDrag = 2, OpacityDrag = 3 };
 
+// A dock drag that has not yet left the drag threshold around its press.
+struct PendingDrag {
+    std::int32_t press_x = 0;  // the pointer at the press, screen device pixels
+    std::int32_t press_y = 0;
+    std::int32_t threshold_x = 0;  // device pixels either side of the press
+    std::int32_t threshold_y = 0;
+    friend bool operator==(const PendingDrag&, const PendingDrag&) = default;
+};
+
 struct PointerCapture {
     PointerCaptureKind kind = PointerCaptureKind::None;
     // Dock drag: where the pointer holds the dock, device pixels from the body's centre.
     std::int32_t grab_x = 0;
     std::int32_t grab_y = 0;
     std::string key;  // volume drag: identity key of the card's tile
+    // Dock drag: set while the pointer is still within the threshold, so a still click moves
+    // nothing; none once the dock follows the pointer.
+    std::optional<PendingDrag> pending;
 
     static PointerCapture none() { return {}; }
-    static PointerCapture dock_drag(std::int32_t x, std::int32_t y) {
-        return {PointerCaptureKind::DockDrag, x, y, {}};
+    static PointerCapture dock_drag(std::int32_t x, std::int32_t y,
+                                    std::optional<PendingDrag> pending = std::nullopt) {
+        return {PointerCaptureKind::DockDrag, x, y, {}, pending};
     }
     static PointerCapture volume_drag(std::string tile_key) {
-        return {PointerCaptureKind::VolumeDrag, 0, 0, std::move(tile_key)};
+        return {PointerCaptureKind::VolumeDrag, 0, 0, std::move(tile_key), std::nullopt};
     }
-    static PointerCapture opacity_drag() { return {PointerCaptureKind::OpacityDrag, 0, 0, {}}; }
+    static PointerCapture opacity_drag() { return {PointerCaptureKind::OpacityDrag, 0, 0, {}, std::nullopt}; }
     bool active() const { return kind != PointerCaptureKind::None; }
     friend bool operator==(const PointerCapture&, const PointerCapture&) = default;
 };

@@ -33,6 +33,14 @@ struct MouseButtons {
     friend bool operator==(const MouseButtons&, const MouseButtons&) = default;
 };
 
+// How far the pointer may move from a press, in device pixels on either side along each axis,
+// before the press becomes a drag.
+struct DragThreshold {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const DragThreshold&, const DragThreshold&) = default;
+};
+
 // Pixels for a dock window: premultiplied BGRA, top-down rows, `width` pixels per row with no padding.
 // The view borrows the caller's memory for the duration of the call.
 struct PixelView {
@@ -63,6 +71,9 @@ class Desktop {
     virtual std::optional<Point> cursor_position() = 0;
     virtual MouseButtons mouse_buttons() = 0;
     virtual std::uint32_t double_click_time_ms() = 0;
+    // The system's drag threshold; none when the desktop has no such setting or it cannot be read
+    // (the core then uses its own default).
+    virtual std::optional<DragThreshold> drag_threshold() = 0;
 
     // Every display in the platform's enumeration order; a display whose facts cannot be read is
     // left out. DPI falls back to 96 when unknown.

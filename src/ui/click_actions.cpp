@@ -210,8 +210,10 @@ void handle_left_press(AppState& state, Dock& dock, const DockLayout& layout, co
         case HotKind::Body: {
             const std::int32_t centre_x = layout.body_screen_x + layout.body_pixel_width / 2;
             const std::int32_t centre_y = layout.body_screen_y + layout.body_pixel_height / 2;
-            dock.pointer_capture =
-                PointerCapture::dock_drag(frame.cursor.x - centre_x, frame.cursor.y - centre_y);
+            const platform::DragThreshold threshold =
+                effective_drag_threshold(state.desktop.drag_threshold());
+            dock.pointer_capture = PointerCapture::dock_drag(frame.cursor.x - centre_x, frame.cursor.y - centre_y,
+                                                             pending_drag(frame.cursor, threshold));
             if (dock.panel.is_tile_card()) {
                 dock.panel = DockPanel::none();
                 dock.panel_close_at.reset();
@@ -276,7 +278,9 @@ void continue_capture(AppState& state, std::size_t dock_index, const DockLayout&
                       const PointerFrame& frame) {
     Dock& dock = state.docks[dock_index];
     if (!frame.buttons.left_held) {
-        if (dock.pointer_capture.kind == PointerCaptureKind::DockDrag) {
+        // A press that never left the threshold was a click: nothing moved, nothing is stored,
+        // and a dock without a stored place keeps its automatic position.
+        if (dock.pointer_capture.kind == PointerCaptureKind::DockDrag && !dock.pointer_capture.pending) {
             upsert_place(state.settings.places, dock.display.device_name, dock.anchor.x, dock.anchor.y,
                          dock.placement);
         }
@@ -312,6 +316,12 @@ void continue_capture(AppState& state, std::size_t dock_index, const DockLayout&
             break;
         }
         case PointerCaptureKind::DockDrag: {
+            if (dock.pointer_capture.pending) {
+                if (!beyond_drag_threshold(*dock.pointer_capture.pending, frame.cursor)) {
+                    break;
+                }
+                dock.pointer_capture.pending.reset();
+            }
             DragInput input;
             input.tiles = dock.tiles;
             input.scroll = dock.scroll;

@@ -22,7 +22,29 @@ BodyPixels body_pixels(const DragInput& in, bool vertical) {
             pixels::round_size_px(layout.body.height, in.scale)};
 }
 
+std::int32_t threshold_axis(std::int32_t reported) {
+    return reported >= 1 && reported <= kMaxDragThreshold ? reported : kDefaultDragThreshold;
+}
+
 }  // namespace
+
+platform::DragThreshold effective_drag_threshold(std::optional<platform::DragThreshold> reported) {
+    if (!reported) {
+        return {kDefaultDragThreshold, kDefaultDragThreshold};
+    }
+    return {threshold_axis(reported->x), threshold_axis(reported->y)};
+}
+
+PendingDrag pending_drag(platform::Point press, platform::DragThreshold threshold) {
+    return {press.x, press.y, threshold.x, threshold.y};
+}
+
+bool beyond_drag_threshold(const PendingDrag& pending, platform::Point cursor) {
+    // 64-bit: a pointer far off every display must not wrap back inside the threshold.
+    const std::int64_t dx = std::int64_t{cursor.x} - pending.press_x;
+    const std::int64_t dy = std::int64_t{cursor.y} - pending.press_y;
+    return (dx < 0 ? -dx : dx) > pending.threshold_x || (dy < 0 ? -dy : dy) > pending.threshold_y;
+}
 
 std::int32_t snap_distance(float scale) {
     const double s = std::round(static_cast<double>(std::max(scale, 0.5F)) * 28.0);

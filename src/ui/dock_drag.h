@@ -3,14 +3,32 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "config/settings.h"
+#include "layout/dock.h"
 #include "media/media_item.h"
 #include "platform/desktop.h"
 #include "platform/display.h"
 
 namespace velora {
+
+// GTK's default, used where the desktop has no setting; on Windows the system always answers.
+inline constexpr std::int32_t kDefaultDragThreshold = 8;
+// Above this a reported threshold is not a setting anyone chose (a dock could then never be moved):
+// the default applies instead, as for a value below 1.
+inline constexpr std::int32_t kMaxDragThreshold = 256;
+
+// The threshold a press uses: the desktop's per axis where it is within 1..kMaxDragThreshold,
+// else the default.
+platform::DragThreshold effective_drag_threshold(std::optional<platform::DragThreshold> reported);
+
+// The pending part of a dock drag pressed at `press`.
+PendingDrag pending_drag(platform::Point press, platform::DragThreshold threshold);
+
+// True once the pointer is more than the threshold away from the press along either axis.
+bool beyond_drag_threshold(const PendingDrag& pending, platform::Point cursor);
 
 // round(max(scale, 0.5) x 28) device pixels, at least 1.
 std::int32_t snap_distance(float scale);

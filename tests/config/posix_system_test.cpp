@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 
 namespace velora {
@@ -105,6 +110,132 @@ TEST_F(PosixSystemFiles, RemoveReportsAMissingFileAsNoEntry) {
     put("r", "x");
     EXPECT_TRUE(system.remove_file(at("r")).ok());
     EXPECT_EQ(system.remove_file(at("r")).error, ENOENT);
+}
+
+enum class Made { Regular, Missing, Folder, Fifo, LinkToRegular, LinkToDevZero, DanglingLink, OverCap, ExactlyCap };
+
+struct RegularReadCase {
+    const char* what;
+    Made made;
+    platform::ReadStatus status;
+};
+
+class RegularRead : public PosixSystemFiles, public ::testing::WithParamInterface<RegularReadCase> {};
+
+// Nothing here may block: a FIFO without a writer would hang a plain read forever.
+TEST_P(RegularRead, ReadsOnlyRegularFilesWithinTheCap) {
+    const RegularReadCase& c = GetParam();
+    constexpr std::size_t kCap = 64;
+    const std::string path = at("f");
+    put("target", "x=1\n");
+    switch (c.made) {
+        case Made::Regular:
+            put("f", "x=1\n");
+            break;
+        case Made::Missing:
+            break;
+        case Made::Folder:
+            fs::create_directories(path);
+            break;
+        case Made::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Made::LinkToRegular:
+            fs::create_symlink(at("target"), path);
+            break;
+        case Made::LinkToDevZero:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case Made::DanglingLink:
+            fs::create_symlink(at("nowhere"), path);
+            break;
+        case Made::OverCap:
+            put("f", std::string(kCap + 1, 'x'));
+            break;
+        case Made::ExactlyCap:
+            put("f", std::string(kCap, 'x'));
+            break;
+    }
+    const platform::FileRead read = system.read_regular_file(path, kCap);
+    EXPECT_EQ(read.status, c.status);
+    if (c.status == platform::ReadStatus::Read) {
+        EXPECT_EQ(read.bytes, c.made == Made::ExactlyCap ? std::string(kCap, 'x') : "x=1\n");
+    } else {
+        EXPECT_TRUE(read.bytes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RegularRead,
+    ::testing::Values(RegularReadCase{"a regular file", Made::Regular, platform::ReadStatus::Read},
+                      RegularReadCase{"nothing", Made::Missing, platform::ReadStatus::Missing},
+                      RegularReadCase{"a folder", Made::Folder, platform::ReadStatus::Folder},
+                      RegularReadCase{"a FIFO", Made::Fifo, platform::ReadStatus::Unusable},
+                      RegularReadCase{"a link to a regular file", Made::LinkToRegular, platform::ReadStatus::Read},
+                      RegularReadCase{"a link to /dev/zero", Made::LinkToDevZero, platform::ReadStatus::Unusable},
+                      RegularReadCase{"a dangling link", Made::DanglingLink, platform::ReadStatus::Missing},
+                      RegularReadCase{"one byte over the cap", Made::OverCap, platform::ReadStatus::Unusable},
+                      RegularReadCase{"exactly the cap", Made::ExactlyCap, platform::ReadStatus::Read}),
+    test::CaseName{});
+
+TEST_F(PosixSystemFiles, CreateNeverWritesThroughAnExistingName) {
+    put("victim", "the user's own");
+    fs::create_symlink(at("victim"), at("link"));
+    fs::create_symlink(at("made-by-the-link"), at("dangling"));
+    put("plain", "old");
+    for (const char* name : {"link", "dangling", "plain"}) {
+        EXPECT_EQ(system.create_file_durably(at(name), "settings").error, EEXIST) << name;
+    }
+    EXPECT_EQ(system.read_file(at("victim")), "the user's own");
+    EXPECT_FALSE(fs::exists(at("made-by-the-link")));
+    EXPECT_EQ(system.read_file(at("plain")), "old");
+
+    ASSERT_TRUE(system.create_file_durably(at("new"), "settings").ok());
+    EXPECT_EQ(system.read_file(at("new")), "settings");
+    struct stat info {};
+    ASSERT_EQ(::stat(at("new").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+}
+
+TEST_F(PosixSystemFiles, MoveAsideMovesALinkItselfAndNeverReplaces) {
+    put("target", "kept");
+    fs::create_symlink(at("target"), at("link"));
+    put("taken", "someone else's");
+    EXPECT_EQ(system.move_aside(at("link"), at("taken")).error, EEXIST);
+    EXPECT_EQ(system.read_file(at("taken")), "someone else's");
+    ASSERT_TRUE(system.move_aside(at("link"), at("aside")).ok());
+    EXPECT_TRUE(fs::is_symlink(at("aside")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(at("link"))));
+    EXPECT_EQ(system.read_file(at("target")), "kept");
+}
+
+TEST_F(PosixSystemFiles, ListFolderNamesEntriesWithTheirAge) {
+    put("young", "1");
+    put("old", "2");
+    fs::create_symlink(at("nowhere"), at("link"));
+    fs::last_write_time(at("old"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    std::vector<std::string> names;
+    for (const platform::FolderEntry& e : system.list_folder(temp.str())) {
+        names.push_back(e.name);
+        if (e.name == "old") {
+            EXPECT_GE(e.age, std::chrono::minutes(119));
+        } else {
+            EXPECT_LT(e.age, std::chrono::minutes(5)) << e.name;
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"link", "old", "young"}));
+    EXPECT_TRUE(system.list_folder(at("missing")).empty());
+}
+
+TEST(PosixSystemTokens, DifferEveryTime) {
+    platform::posix::PosixSystem system;
+    std::vector<std::uint64_t> seen;
+    for (int i = 0; i < 64; ++i) {
+        seen.push_back(system.unique_token());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST(PosixSystemProcess, EnvironmentAndExecutable) {

@@ -20,7 +20,11 @@ const std::string kInputs = VELORA_TEST_INPUTS;
 constexpr const char* kBase = "C:\\Users\\u\\AppData\\Local";
 constexpr const char* kFolder = "C:\\Users\\u\\AppData\\Local\\VeloraMediaControl";
 constexpr const char* kCurrent = "C:\\Users\\u\\AppData\\Local\\VeloraMediaControl\\config.ini";
-constexpr const char* kTemporary = "C:\\Users\\u\\AppData\\Local\\VeloraMediaControl\\config.ini.tmp";
+// The fake system's tokens count up from 1: the first save's temporary file, then the second's.
+constexpr const char* kTemporary =
+    "C:\\Users\\u\\AppData\\Local\\VeloraMediaControl\\config.ini.0000000000000001.tmp";
+constexpr const char* kSecondTemporary =
+    "C:\\Users\\u\\AppData\\Local\\VeloraMediaControl\\config.ini.0000000000000002.tmp";
 constexpr const char* kLegacy = "C:\\Users\\u\\AppData\\Local\\Sonaret\\config.ini";
 
 struct PathCase {
@@ -255,13 +259,13 @@ TEST_F(FakeSettingsFile, CrashAfterTheTemporaryFileLeavesTheOldFileWhole) {
 
     Settings new_settings = old_settings;
     new_settings.opacity = 99;
-    system.crash_after_writing(kTemporary);
+    system.crash_after_writing(kSecondTemporary);
     save_settings(system, new_settings);
     ASSERT_TRUE(system.crashed());
     system.restart();
 
     EXPECT_EQ(load_settings(system), old_settings);
-    // The next run's save goes through and replaces the leftover temporary file.
+    // The next run's save goes through, under a name of its own.
     ASSERT_TRUE(save_settings(system, new_settings).ok());
     EXPECT_EQ(load_settings(system), new_settings);
 }

@@ -1,7 +1,9 @@
 """The desktop half under Xvfb: the demonstration dock, hover, tooltip, the dock's menu, dragging to
 an edge, the Chinese texts, two monitors and the StatusNotifierItem tray."""
 
+import os
 import re
+import stat
 import subprocess
 import time
 
@@ -138,6 +140,21 @@ class DockDrag(EndToEndCase):
         self.wait_for_tiles(geo.left_dock(3, 1.0, body_top), DEMO_STATES, 5, "the vertical dock at the edge")
         self.session.move(700, 400)
         self.wait_for_tiles(geo.left_dock(3, 0.0, body_top), DEMO_STATES, 5, "the edge dock shrinking")
+
+    def test_a_still_click_on_the_padding_moves_nothing_and_stores_nothing(self):
+        self.start(settings="language=en\n")
+        expanded = geo.bottom_dock(3, 1.0)
+        self.session.move(*expanded.slot_centre(1))
+        self.wait_for_tiles(expanded, DEMO_STATES, 10, "the expanded dock")
+        # Down and up a few pixels apart, as a hand does: within the drag threshold (8 px here).
+        grab = (640, expanded.y + expanded.height - 6)
+        self.session.drag(grab, (grab[0] + 3, grab[1] - 2), steps=2)
+        time.sleep(1.0)
+        self.assertEqual(self.session.read_settings(), "language=en\n")
+        self.wait_for_tiles(expanded, DEMO_STATES, 3, "the dock where it was")
+        # It still follows its contents: without a stored place it stays centred at the bottom.
+        self.session.move(640, 200)
+        self.wait_for_tiles(geo.bottom_dock(3, 0.0), DEMO_STATES, 5, "the dock collapsing in place")
 
     @also_with_window_manager
     def test_a_remembered_left_placement_is_restored_at_start(self):
@@ -443,3 +460,22 @@ class Termination(EndToEndCase):
 if __name__ == "__main__":
     import unittest
     unittest.main()
+
+
+class OddSettingsFile(EndToEndCase):
+    def test_a_fifo_for_config_ini_neither_hangs_start_up_nor_sigterm(self):
+        s = self.session
+        os.makedirs(os.path.dirname(s.settings_path()), exist_ok=True)
+        os.mkfifo(s.settings_path())
+        app = self.start(settings=None)
+        time.sleep(3.0)
+        self.assert_program_alive()
+        # SIGTERM is read only by the main loop: a clean exit within the grace means start-up ended.
+        self.assertEqual(app.stop(grace=3.0), 0, app.log())
+        with open(s.settings_path(), encoding="utf-8") as f:
+            self.assertTrue(f.read().startswith(DEFAULT_FILE), "the defaults, written at exit")
+        # The FIFO went aside, whole, and a regular file took its place.
+        folder = os.path.dirname(s.settings_path())
+        kept = [n for n in os.listdir(folder) if n.startswith("config.ini.kept-")]
+        self.assertEqual(len(kept), 1, os.listdir(folder))
+        self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(folder, kept[0])).st_mode))

@@ -52,6 +52,19 @@ class LocalSystem final : public platform::System {
         return real_.replace_file(from, to);
     }
     platform::IoResult remove_file(std::string_view path) override { return real_.remove_file(path); }
+    platform::FileRead read_regular_file(std::string_view path, std::size_t max_bytes) const override {
+        return real_.read_regular_file(path, max_bytes);
+    }
+    platform::IoResult create_file_durably(std::string_view path, std::string_view bytes) override {
+        return real_.create_file_durably(path, bytes);
+    }
+    platform::IoResult move_aside(std::string_view from, std::string_view to) override {
+        return real_.move_aside(from, to);
+    }
+    std::vector<platform::FolderEntry> list_folder(std::string_view path) const override {
+        return real_.list_folder(path);
+    }
+    std::uint64_t unique_token() override { return real_.unique_token(); }
 
   private:
     platform::posix::PosixSystem real_;

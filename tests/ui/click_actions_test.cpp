@@ -135,6 +135,8 @@ TEST_F(ClickTest, BodyPressStartsADragThatRecordsThePlacementOnRelease) {
     EXPECT_EQ(dock().pointer_capture.kind, PointerCaptureKind::DockDrag);
     saved.clear();
     step();
+    ASSERT_TRUE(desktop.cursor.has_value());
+    move_to({desktop.cursor->x + 40, desktop.cursor->y - 30});
     EXPECT_TRUE(saved.empty());
     desktop.buttons.left = false;
     step();

@@ -275,6 +275,86 @@ TEST_F(DragTest, AnExistingEntryForTheDisplayIsUpdatedWhateverItsLetterCase) {
     EXPECT_EQ(state.settings.places[1], (PlaceEntry{"\\\\.\\DISPLAY3", 7, 7, Placement::Right}));
 }
 
+struct ThresholdCase {
+    const char* name;
+    std::optional<platform::DragThreshold> reported;  // what the desktop answers
+    std::vector<platform::Point> moves;               // offsets from the press, in order
+    bool drags;                                       // the dock moved and its place is stored
+};
+
+class DragThresholdTest : public DragFixture, public ::testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(DragThresholdTest, TheDockMovesAndIsStoredOnlyBeyondTheThreshold) {
+    const ThresholdCase& c = GetParam();
+    desktop.threshold = c.reported;
+    add_tiles();
+    settle();
+    saved.clear();
+    const DockAnchor anchor = dock(kPrimary).anchor;
+    const Placement placement = dock(kPrimary).placement;
+    const int reads = desktop.drag_threshold_reads;
+    grab_body(kPrimary);
+    EXPECT_EQ(desktop.drag_threshold_reads, reads + 1);  // asked once, at the press
+    const WindowBounds window = dock(kPrimary).window_rect;  // grown around the resting pointer
+    ASSERT_TRUE(desktop.cursor.has_value());
+    const platform::Point press = *desktop.cursor;
+    for (const platform::Point d : c.moves) {
+        move_to({press.x + d.x, press.y + d.y});
+    }
+    release();
+    EXPECT_FALSE(dock(kPrimary).pointer_capture.active());
+    if (c.drags) {
+        EXPECT_NE(dock(kPrimary).window_rect, window);
+        ASSERT_TRUE(place_of(kPrimary).has_value());
+        EXPECT_EQ(saved.size(), 1U);
+        return;
+    }
+    EXPECT_EQ(dock(kPrimary).anchor, anchor);
+    EXPECT_EQ(dock(kPrimary).placement, placement);
+    EXPECT_EQ(dock(kPrimary).window_rect, window);
+    EXPECT_FALSE(place_of(kPrimary).has_value());
+    settle();
+    EXPECT_TRUE(saved.empty());
+    // Still the automatic place: centred on the display's work area.
+    const Body b = body_on_screen(kPrimary);
+    EXPECT_NEAR((b.left + b.right) / 2, 960, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, DragThresholdTest,
+    ::testing::Values(
+        ThresholdCase{"still_click", std::nullopt, {}, false},
+        ThresholdCase{"default_8_at_8", std::nullopt, {{8, 0}, {-8, 8}, {0, -8}}, false},
+        ThresholdCase{"default_8_at_9", std::nullopt, {{9, 0}}, true},
+        ThresholdCase{"default_8_up_at_9", std::nullopt, {{0, -9}}, true},
+        ThresholdCase{"desktop_4_at_4", platform::DragThreshold{4, 4}, {{4, -4}}, false},
+        ThresholdCase{"desktop_4_at_5", platform::DragThreshold{4, 4}, {{-5, 0}}, true},
+        ThresholdCase{"per_axis_x_2_y_20_down_19", platform::DragThreshold{2, 20}, {{2, 19}}, false},
+        ThresholdCase{"per_axis_x_2_y_20_right_3", platform::DragThreshold{2, 20}, {{3, 0}}, true},
+        ThresholdCase{"zero_uses_the_default", platform::DragThreshold{0, 0}, {{5, 5}}, false},
+        ThresholdCase{"negative_uses_the_default", platform::DragThreshold{-3, -3}, {{9, 0}}, true},
+        ThresholdCase{"absurd_uses_the_default", platform::DragThreshold{1 << 30, 1 << 30}, {{40, 0}}, true},
+        // Back inside the threshold after leaving it: still a drag, the dock is where it was left.
+        ThresholdCase{"out_and_back", std::nullopt, {{30, 0}, {1, 0}}, true},
+        ThresholdCase{"far_off_every_display", std::nullopt, {{1 << 30, 0}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DragTest, ABodyClickLeavesAnAutomaticDockWhereTheLayoutPutsIt) {
+    add_tiles();
+    settle();
+    grab_body(kPrimary);
+    release();
+    ASSERT_FALSE(place_of(kPrimary).has_value());
+    // The automatic position still follows the contents: more tiles re-centre the body.
+    const Body before = body_on_screen(kPrimary);
+    state.items.push_back(item("exe:c"));
+    state.items.push_back(item("exe:d"));
+    settle();
+    const Body after = body_on_screen(kPrimary);
+    EXPECT_GT(after.right - after.left, before.right - before.left);
+    EXPECT_NEAR((after.left + after.right) / 2, (before.left + before.right) / 2, 1);
+}
+
 struct ReleaseCase {
     const char* name;
     std::optional<platform::Point> cursor;  // absent: the position cannot be read

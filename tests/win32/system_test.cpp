@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_wide.h"
@@ -187,6 +191,65 @@ TEST_F(WindowsSystemTest, ReplaceAndRemoveReportMissingFiles) {
     EXPECT_EQ(system_.remove_file(path("missing")), IoResult{ERROR_FILE_NOT_FOUND});
     EXPECT_EQ(system_.remove_file(path("target")), IoResult{});
     EXPECT_FALSE(system_.path_exists(path("target")));
+}
+
+TEST_F(WindowsSystemTest, RegularReadsOnlyFilesWithinTheCap) {
+    ASSERT_TRUE(system_.write_file_durably(path("small"), "x=1\n").ok());
+    ASSERT_TRUE(system_.write_file_durably(path("big"), std::string(65, 'x')).ok());
+    ASSERT_EQ(system_.create_directories(path("folder")), IoResult{});
+    const FileRead small = system_.read_regular_file(path("small"), 64);
+    EXPECT_EQ(small.status, ReadStatus::Read);
+    EXPECT_EQ(small.bytes, "x=1\n");
+    EXPECT_EQ(system_.read_regular_file(path("big"), 64).status, ReadStatus::Unusable);
+    EXPECT_EQ(system_.read_regular_file(path("big"), 65).status, ReadStatus::Read);
+    EXPECT_EQ(system_.read_regular_file(path("missing"), 64).status, ReadStatus::Missing);
+    EXPECT_EQ(system_.read_regular_file(path("gone\\missing"), 64).status, ReadStatus::Missing);
+    EXPECT_EQ(system_.read_regular_file(path("folder"), 64).status, ReadStatus::Folder);
+    // A device is not a disk file: never read, however little it would hand over.
+    EXPECT_EQ(system_.read_regular_file("NUL", 64).status, ReadStatus::Unusable);
+}
+
+TEST_F(WindowsSystemTest, CreateNewFailsOnAnExistingNameAndLeavesIt) {
+    ASSERT_TRUE(system_.write_file_durably(path("taken"), "the user's own").ok());
+    EXPECT_EQ(system_.create_file_durably(path("taken"), "settings"), IoResult{ERROR_FILE_EXISTS});
+    EXPECT_EQ(system_.read_file(path("taken")), "the user's own");
+    ASSERT_TRUE(system_.create_file_durably(path("new"), "settings").ok());
+    EXPECT_EQ(system_.read_file(path("new")), "settings");
+    EXPECT_FALSE(system_.create_file_durably(path("missing\\new"), "settings").ok());
+}
+
+TEST_F(WindowsSystemTest, MoveAsideNeverReplaces) {
+    ASSERT_TRUE(system_.write_file_durably(path("config.ini"), "\xE7" "a").ok());
+    ASSERT_TRUE(system_.write_file_durably(path("taken"), "someone else's").ok());
+    EXPECT_FALSE(system_.move_aside(path("config.ini"), path("taken")).ok());
+    EXPECT_EQ(system_.read_file(path("taken")), "someone else's");
+    ASSERT_TRUE(system_.move_aside(path("config.ini"), path("config.ini.kept-1")).ok());
+    EXPECT_EQ(system_.read_file(path("config.ini.kept-1")), "\xE7" "a");
+    EXPECT_FALSE(system_.path_exists(path("config.ini")));
+}
+
+TEST_F(WindowsSystemTest, ListFolderNamesEveryEntryOnce) {
+    ASSERT_TRUE(system_.write_file_durably(path("a"), "1").ok());
+    ASSERT_TRUE(system_.write_file_durably(path("b \xC3\xA9"), "2").ok());
+    ASSERT_EQ(system_.create_directories(path("sub")), IoResult{});
+    std::vector<std::string> names;
+    for (const FolderEntry& e : system_.list_folder(dir_.str())) {
+        names.push_back(e.name);
+        EXPECT_LT(e.age, std::chrono::minutes(5)) << e.name;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b \xC3\xA9", "sub"}));
+    EXPECT_TRUE(system_.list_folder(path("missing")).empty());
+}
+
+TEST(WindowsSystemTokens, DifferEveryTime) {
+    WindowsSystem system;
+    std::vector<std::uint64_t> seen;
+    for (int i = 0; i < 64; ++i) {
+        seen.push_back(system.unique_token());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 }  // namespace

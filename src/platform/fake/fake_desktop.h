@@ -70,6 +70,8 @@ class FakeDesktop final : public Desktop {
     std::optional<Point> cursor = Point{-100000, -100000};
     MouseButtons buttons;
     std::uint32_t double_click_ms = 500;
+    std::optional<DragThreshold> threshold;  // none: as a desktop without the setting
+    int drag_threshold_reads = 0;
     bool create_succeeds = true;
     bool tray_add_succeeds = true;
     std::int32_t menu_choice = 0;
@@ -100,6 +102,10 @@ class FakeDesktop final : public Desktop {
     std::optional<Point> cursor_position() override { return cursor; }
     MouseButtons mouse_buttons() override { return buttons; }
     std::uint32_t double_click_time_ms() override { return double_click_ms; }
+    std::optional<DragThreshold> drag_threshold() override {
+        ++drag_threshold_reads;
+        return threshold;
+    }
     std::vector<DisplayInfo> enumerate_displays() override;
     std::optional<DockWindowId> create_dock_window(WindowBounds bounds) override;
     void destroy_dock_window(DockWindowId window) override;

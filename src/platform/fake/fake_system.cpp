@@ -21,6 +21,11 @@ void FakeSystem::put_folder(std::string_view path) {
     make_folders(path);
 }
 
+void FakeSystem::put_special(std::string_view path) {
+    make_folders(parent_of(path));
+    specials_.insert(std::string(path));
+}
+
 void FakeSystem::fail(FileOperation operation, int error, std::optional<std::string> path) {
     failures_.push_back(Failure{operation, error, std::move(path)});
 }
@@ -45,7 +50,7 @@ std::optional<std::string> FakeSystem::environment_variable(std::string_view nam
 }
 
 bool FakeSystem::path_exists(std::string_view path) const {
-    return files_.contains(path) || folders_.contains(path);
+    return files_.contains(path) || folders_.contains(path) || specials_.contains(path);
 }
 
 std::optional<std::string> FakeSystem::read_file(std::string_view path) const {
@@ -123,11 +128,99 @@ IoResult FakeSystem::remove_file(std::string_view path) {
     }
     auto it = files_.find(path);
     if (it == files_.end()) {
+        if (specials_.erase(std::string(path)) != 0) {
+            journal_.push_back("remove " + std::string(path));
+            return {};
+        }
         return IoResult{folders_.contains(path) ? kIsFolder : kNoEntry};
     }
     files_.erase(it);
     journal_.push_back("remove " + std::string(path));
     return {};
+}
+
+FileRead FakeSystem::read_regular_file(std::string_view path, std::size_t max_bytes) const {
+    if (folders_.contains(path)) {
+        return {ReadStatus::Folder, {}};
+    }
+    if (specials_.contains(path)) {
+        return {ReadStatus::Unusable, {}};
+    }
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+        return {ReadStatus::Missing, {}};
+    }
+    for (const auto& failing : failing_reads_) {
+        if (!failing || *failing == path) {
+            return {ReadStatus::Unusable, {}};
+        }
+    }
+    if (it->second.size() > max_bytes) {
+        return {ReadStatus::Unusable, {}};
+    }
+    return {ReadStatus::Read, it->second};
+}
+
+IoResult FakeSystem::create_file_durably(std::string_view path, std::string_view bytes) {
+    if (auto error = injected(FileOperation::WriteFile, path)) {
+        return IoResult{*error};
+    }
+    if (path_exists(path)) {
+        return IoResult{kExists};
+    }
+    return write_file_durably(path, bytes);
+}
+
+IoResult FakeSystem::move_aside(std::string_view from, std::string_view to) {
+    if (auto error = injected(FileOperation::MoveAside, from)) {
+        return IoResult{*error};
+    }
+    if (path_exists(to)) {
+        return IoResult{kExists};
+    }
+    if (!parent_exists(to)) {
+        return IoResult{kNoEntry};
+    }
+    if (auto file = files_.find(from); file != files_.end()) {
+        std::string bytes = std::move(file->second);
+        files_.erase(file);
+        files_[std::string(to)] = std::move(bytes);
+    } else if (auto special = specials_.find(from); special != specials_.end()) {
+        specials_.erase(special);
+        specials_.insert(std::string(to));
+    } else {
+        return IoResult{folders_.contains(from) ? kIsFolder : kNoEntry};
+    }
+    journal_.push_back("move " + std::string(from) + " -> " + std::string(to));
+    return {};
+}
+
+std::vector<FolderEntry> FakeSystem::list_folder(std::string_view path) const {
+    std::vector<FolderEntry> entries;
+    const auto add = [&](const std::string& full) {
+        if (full.size() > path.size() + 1 && full.starts_with(path) && full[path.size()] == separator_ &&
+            full.find(separator_, path.size() + 1) == std::string::npos) {
+            auto age = ages_.find(full);
+            entries.push_back({full.substr(path.size() + 1), age == ages_.end() ? std::chrono::seconds(0) : age->second});
+        }
+    };
+    for (const auto& [name, bytes] : files_) {
+        add(name);
+    }
+    for (const std::string& name : specials_) {
+        add(name);
+    }
+    for (const std::string& name : folders_) {
+        add(name);
+    }
+    return entries;
+}
+
+std::uint64_t FakeSystem::unique_token() {
+    if (next_token_ < tokens_.size()) {
+        return tokens_[next_token_++];
+    }
+    return ++counted_token_;
 }
 
 std::optional<int> FakeSystem::injected(FileOperation operation, std::string_view path) const {

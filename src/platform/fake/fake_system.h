@@ -4,6 +4,8 @@
 // Error codes follow POSIX numbering so that tests read the same on every host.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,11 +21,13 @@ inline constexpr int kNoEntry = 2;        // ENOENT
 inline constexpr int kIoError = 5;        // EIO
 inline constexpr int kAccessDenied = 13;  // EACCES
 inline constexpr int kNotFolder = 20;     // ENOTDIR
+inline constexpr int kExists = 17;        // EEXIST
 inline constexpr int kIsFolder = 21;      // EISDIR
 // What every operation reports once the simulated process has crashed.
 inline constexpr int kCrashed = 1000;
 
-enum class FileOperation { CreateDirectories, WriteFile, ReplaceFile, RemoveFile };
+// WriteFile covers both ways of writing a file (write_file_durably, create_file_durably).
+enum class FileOperation { CreateDirectories, WriteFile, ReplaceFile, RemoveFile, MoveAside };
 
 class FakeSystem final : public System {
   public:
@@ -37,6 +41,13 @@ class FakeSystem final : public System {
     // Creates the file and every missing folder above it.
     void put_file(std::string_view path, std::string bytes);
     void put_folder(std::string_view path);
+    // Something that has the name but is no regular file (a FIFO, a device): reads are Unusable.
+    void put_special(std::string_view path);
+    bool has_special(std::string_view path) const { return specials_.contains(path); }
+    // How long ago an entry was last modified, as list_folder reports it (0 unless set).
+    void set_age(std::string_view path, std::chrono::seconds age) { ages_[std::string(path)] = age; }
+    // The tokens unique_token hands out in turn; after them it counts up from 1.
+    void queue_tokens(std::vector<std::uint64_t> tokens) { tokens_ = std::move(tokens); }
     // Makes every later call of `operation` (optionally only on `path`) fail with `error` and
     // change nothing. Reads fail through `fail_reads`.
     void fail(FileOperation operation, int error, std::optional<std::string> path = std::nullopt);
@@ -70,6 +81,11 @@ class FakeSystem final : public System {
     IoResult write_file_durably(std::string_view path, std::string_view bytes) override;
     IoResult replace_file(std::string_view from, std::string_view to) override;
     IoResult remove_file(std::string_view path) override;
+    FileRead read_regular_file(std::string_view path, std::size_t max_bytes) const override;
+    IoResult create_file_durably(std::string_view path, std::string_view bytes) override;
+    IoResult move_aside(std::string_view from, std::string_view to) override;
+    std::vector<FolderEntry> list_folder(std::string_view path) const override;
+    std::uint64_t unique_token() override;
 
   private:
     struct Failure {
@@ -88,6 +104,11 @@ class FakeSystem final : public System {
     std::optional<std::string> executable_path_;
     std::map<std::string, std::string, std::less<>> files_;
     std::set<std::string, std::less<>> folders_;
+    std::set<std::string, std::less<>> specials_;
+    std::map<std::string, std::chrono::seconds, std::less<>> ages_;
+    std::vector<std::uint64_t> tokens_;
+    std::size_t next_token_ = 0;
+    std::uint64_t counted_token_ = 0;
     std::vector<Failure> failures_;
     std::vector<std::optional<std::string>> failing_reads_;
     std::optional<std::string> crash_after_;

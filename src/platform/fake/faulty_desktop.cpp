@@ -125,4 +125,16 @@ IoResult FaultySystem::remove_file(std::string_view path) {
     return faults_.fail() ? IoResult{kInjectedError} : inner_.remove_file(path);
 }
 
+FileRead FaultySystem::read_regular_file(std::string_view path, std::size_t max_bytes) const {
+    return faults_.fail() ? FileRead{ReadStatus::Unusable, {}} : inner_.read_regular_file(path, max_bytes);
+}
+
+IoResult FaultySystem::create_file_durably(std::string_view path, std::string_view bytes) {
+    return faults_.fail() ? IoResult{kInjectedError} : inner_.create_file_durably(path, bytes);
+}
+
+IoResult FaultySystem::move_aside(std::string_view from, std::string_view to) {
+    return faults_.fail() ? IoResult{kInjectedError} : inner_.move_aside(from, to);
+}
+
 }  // namespace velora::platform::fake

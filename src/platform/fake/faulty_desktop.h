@@ -26,6 +26,7 @@ class FaultyDesktop final : public Desktop {
     std::optional<Point> cursor_position() override;
     MouseButtons mouse_buttons() override;
     std::uint32_t double_click_time_ms() override { return inner_.double_click_time_ms(); }
+    std::optional<DragThreshold> drag_threshold() override { return inner_.drag_threshold(); }
     std::vector<DisplayInfo> enumerate_displays() override;
     std::optional<DockWindowId> create_dock_window(WindowBounds bounds) override;
     void destroy_dock_window(DockWindowId window) override { inner_.destroy_dock_window(window); }
@@ -85,6 +86,13 @@ class FaultySystem final : public System {
     IoResult write_file_durably(std::string_view path, std::string_view bytes) override;
     IoResult replace_file(std::string_view from, std::string_view to) override;
     IoResult remove_file(std::string_view path) override;
+    FileRead read_regular_file(std::string_view path, std::size_t max_bytes) const override;
+    IoResult create_file_durably(std::string_view path, std::string_view bytes) override;
+    IoResult move_aside(std::string_view from, std::string_view to) override;
+    std::vector<FolderEntry> list_folder(std::string_view path) const override {
+        return inner_.list_folder(path);
+    }
+    std::uint64_t unique_token() override { return inner_.unique_token(); }
 
   private:
     System& inner_;

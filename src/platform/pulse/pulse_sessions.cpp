@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/posix/process_path.h"
+#include "platform/pulse/meter_plan.h"
 #include "text/peer_text.h"
 
 namespace velora::platform::pulse {
@@ -20,14 +21,18 @@ constexpr auto kConnectTimeout = std::chrono::milliseconds(1500);
 constexpr auto kOperationTimeout = std::chrono::milliseconds(1000);
 constexpr auto kReconnectInterval = std::chrono::seconds(2);
 constexpr const char* kApplicationId = "velora-media-control";
-constexpr std::uint32_t kPeakRate = 144;
-// The meters are read once per poll (900 ms) as the highest value since the previous reading, so
-// the samples may arrive in batches: five deliveries a second instead of one wake-up per sample.
-constexpr std::uint32_t kPeakDeliveriesPerSecond = 5;
+// A peak-detect stream's samples are each the loudest of a block of the stream's own samples, so
+// every sample counts at any rate and the highest value between two polls is the same at 10 Hz as
+// at 144 Hz; the rate only sets how soon the last block arrives. Each delivery carries four of
+// them (400 ms): every 900 ms poll sees at least two deliveries, and the server wakes for a meter
+// two and a half times a second instead of the 25 of a mixer's live level bar.
+constexpr std::uint32_t kPeakRate = 10;
+constexpr std::uint32_t kPeaksPerDelivery = 4;
+// A meter costs the sound server work in its real-time thread at every mixing step: a bounded
+// number exist at once and few start per poll (see meter_plan.h).
+constexpr MeterLimits kMeterLimits{32, 16, 2, 8};
 
 }  // namespace
-
-struct Meter;
 
 namespace {
 
@@ -54,35 +59,23 @@ struct Listing {
 
 }  // namespace
 
-// The main loop and context one connection lives on. Everything in it is touched with the main
-// loop's lock held: the protocol's callbacks run on the loop's own thread.
-struct PulseCore {
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
-    bool running = false;
-    std::map<std::uint32_t, std::unique_ptr<Meter>> meters;  // by sink input index
-    std::map<std::uint32_t, std::string> binaries;           // pid -> application.process.binary
-    // The server reports every change of the default sink, of sinks and of sink inputs (volume,
-    // mute, cork, properties, moves) on the subscription; until one comes, the last listing stands.
-    bool subscribed = false;
-    bool changed = true;
-    std::optional<Listing> listing;
-
-    ~PulseCore();
-
-    bool ready() const { return context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY; }
-
-    // Waits (lock held) until `done` or the deadline; the loop thread signals on every callback.
-    template <typename Done>
-    bool wait_until(Done done, std::chrono::milliseconds timeout);
-    bool wait_operation(pa_operation* op, std::chrono::milliseconds timeout);
-};
-
 // One peak-detect stream on the sink's monitor, restricted to one sink input.
 struct Meter {
     pa_stream* stream = nullptr;
-    float peak = 0.0F;
-    bool has_peak = false;
+    float peak = 0.0F;       // the highest since the last take, while `fresh`
+    bool fresh = false;      // samples arrived since the last take
+    bool delivered = false;  // samples ever arrived
+
+    // The highest sample since the previous take; none when nothing arrived in between (the sink
+    // mixes in blocks as long as its players' latency, up to two seconds: no samples is no news,
+    // not silence).
+    std::optional<float> take() {
+        if (!fresh) {
+            return std::nullopt;
+        }
+        fresh = false;
+        return std::clamp(peak, 0.0F, 1.0F);
+    }
 
     ~Meter() {
         if (stream != nullptr) {
@@ -110,9 +103,10 @@ struct Meter {
             const auto* samples = static_cast<const float*>(data);
             for (std::size_t i = 0; i < bytes / sizeof(float); ++i) {
                 float v = std::fabs(samples[i]);
-                if (!std::isnan(v) && (!self->has_peak || v > self->peak)) {
+                if (!std::isnan(v) && (!self->fresh || v > self->peak)) {
                     self->peak = v;
-                    self->has_peak = true;
+                    self->fresh = true;
+                    self->delivered = true;
                 }
             }
             pa_stream_drop(s);
@@ -120,10 +114,44 @@ struct Meter {
     }
 };
 
+// A sink input that can sound: its meter while it holds one, and its last reading. Between two
+// turns with a meter it answers with the reading its meter last gave.
+struct StreamLevel {
+    std::unique_ptr<Meter> meter;
+    std::optional<std::uint64_t> opened_poll;
+    std::uint64_t waiting_since = 0;
+    std::optional<float> last_peak;
+};
+
+// The main loop and context one connection lives on. Everything in it is touched with the main
+// loop's lock held: the protocol's callbacks run on the loop's own thread.
+struct PulseCore {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    bool running = false;
+    std::map<std::uint32_t, StreamLevel> levels;  // sink inputs that can sound, by index
+    std::uint64_t poll = 0;
+    std::map<std::uint32_t, std::string> binaries;           // pid -> application.process.binary
+    // The server reports every change of the default sink, of sinks and of sink inputs (volume,
+    // mute, cork, properties, moves) on the subscription; until one comes, the last listing stands.
+    bool subscribed = false;
+    bool changed = true;
+    std::optional<Listing> listing;
+
+    ~PulseCore();
+
+    bool ready() const { return context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY; }
+
+    // Waits (lock held) until `done` or the deadline; the loop thread signals on every callback.
+    template <typename Done>
+    bool wait_until(Done done, std::chrono::milliseconds timeout);
+    bool wait_operation(pa_operation* op, std::chrono::milliseconds timeout);
+};
+
 PulseCore::~PulseCore() {
     if (loop != nullptr) {
         pa_threaded_mainloop_lock(loop);
-        meters.clear();
+        levels.clear();
         if (context != nullptr) {
             pa_context_set_state_callback(context, nullptr, nullptr);
             pa_context_disconnect(context);
@@ -344,13 +372,17 @@ class PulseSession final : public AudioSession {
     std::shared_ptr<AudioVolume> volume() override { return volume_; }
     std::optional<float> peak() override {
         Lock lock(core_->loop);
-        auto it = core_->meters.find(index_);
-        if (it == core_->meters.end() || !it->second->has_peak) {
+        auto it = core_->levels.find(index_);
+        if (it == core_->levels.end()) {
             return std::nullopt;
         }
-        float p = it->second->peak;
-        it->second->peak = 0.0F;  // the highest since the previous reading
-        return std::clamp(p, 0.0F, 1.0F);
+        StreamLevel& level = it->second;
+        if (level.meter) {
+            if (const std::optional<float> p = level.meter->take()) {
+                level.last_peak = p;
+            }
+        }
+        return level.last_peak;
     }
 
   private:
@@ -379,7 +411,7 @@ std::unique_ptr<Meter> open_meter(PulseCore& core, std::uint32_t monitor_source,
     pa_stream_set_read_callback(s, Meter::on_read, meter.get());
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(sizeof(float) * (kPeakRate / kPeakDeliveriesPerSecond));
+    attr.fragsize = static_cast<std::uint32_t>(sizeof(float) * kPeaksPerDelivery);
     std::string source = std::to_string(monitor_source);
     auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT |
@@ -490,8 +522,10 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
     const Listing& listing = *core.listing;
 
     const auto own_pid = static_cast<std::uint32_t>(getpid());
+    const std::uint64_t poll = ++core.poll;
     std::vector<std::unique_ptr<AudioSession>> sessions;
-    std::map<std::uint32_t, std::unique_ptr<Meter>> meters;
+    std::map<std::uint32_t, StreamLevel> levels;
+    std::vector<MeterCandidate> candidates;
     core.binaries.clear();
     for (const InputFacts& f : listing.inputs) {
         if (f.sink != *listing.sink_index || f.application_id == kApplicationId ||
@@ -501,18 +535,44 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
         if (f.pid && !f.binary.empty()) {
             core.binaries[*f.pid] = f.binary;
         }
-        // One meter per input, made when the input appears and dropped when it goes.
-        auto existing = core.meters.find(f.index);
-        if (existing != core.meters.end()) {
-            meters.emplace(f.index, std::move(existing->second));
-        } else if (listing.monitor_source) {
-            if (auto meter = open_meter(core, *listing.monitor_source, f.index)) {
-                meters.emplace(f.index, std::move(meter));
+        sessions.push_back(std::make_unique<PulseSession>(core_, f));
+        // Only a stream that can sound is measured: the poll reads no peak of a paused or muted
+        // one, and its meter would cost the server as much as a playing one's.
+        if (f.corked || f.mute || !listing.monitor_source) {
+            continue;
+        }
+        StreamLevel level;
+        if (auto old = core.levels.find(f.index); old != core.levels.end()) {
+            level = std::move(old->second);
+        } else {
+            level.waiting_since = poll;
+        }
+        candidates.push_back({f.index, level.opened_poll, level.waiting_since, level.meter && level.meter->delivered});
+        levels.emplace(f.index, std::move(level));
+    }
+    // Meters of streams that went, paused or were muted close here, with the old map.
+    core.levels = std::move(levels);
+
+    const MeterPlan plan = plan_meters(candidates, poll, kMeterLimits);
+    for (const std::uint32_t index : plan.close) {
+        StreamLevel& level = core.levels[index];
+        // What the meter gathered since the last reading is this poll's answer for the stream.
+        if (level.meter) {
+            if (const std::optional<float> p = level.meter->take()) {
+                level.last_peak = p;
             }
         }
-        sessions.push_back(std::make_unique<PulseSession>(core_, f));
+        level.meter.reset();
+        level.opened_poll.reset();
+        level.waiting_since = poll;
     }
-    core.meters = std::move(meters);
+    for (const std::uint32_t index : plan.open) {
+        StreamLevel& level = core.levels[index];
+        level.meter = open_meter(core, *listing.monitor_source, index);
+        if (level.meter) {
+            level.opened_poll = poll;
+        }
+    }
     return sessions;
 }
 

@@ -1,5 +1,8 @@
 // Per-application audio on Linux: the sink inputs of the default sink of a PulseAudio server (also
-// PipeWire through pipewire-pulse), each with one peak-detect monitor stream, volume and mute.
+// PipeWire through pipewire-pulse) with volume and mute, and peak-detect monitor streams at 10 Hz
+// for those that can sound (playing, not muted): at most 32 at once, at most 16 new per poll, handed
+// on in turn when more streams sound (meter_plan.h); between its turns a stream reports the
+// reading of its last one.
 // A threaded main loop runs the protocol; every wait on the server is bounded, and a server that
 // goes away is reconnected at a later poll without restarting the program.
 // Leaves out: per-channel volumes (commands keep the channel balance), sources (recording).

@@ -118,6 +118,16 @@ std::uint32_t Win32Desktop::double_click_time_ms() {
     return static_cast<std::uint32_t>(GetDoubleClickTime());
 }
 
+std::optional<DragThreshold> Win32Desktop::drag_threshold() {
+    // Read at every press: the user may change it in the control panel while we run.
+    const int x = GetSystemMetrics(SM_CXDRAG);
+    const int y = GetSystemMetrics(SM_CYDRAG);
+    if (x <= 0 || y <= 0) {
+        return std::nullopt;
+    }
+    return DragThreshold{x, y};
+}
+
 std::optional<DockWindowId> Win32Desktop::create_dock_window(WindowBounds bounds) {
     HWND hwnd =
         CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kDockWindowClass,

@@ -40,6 +40,7 @@ class Win32Desktop final : public Desktop, public EventSource {
     std::optional<Point> cursor_position() override;
     MouseButtons mouse_buttons() override;
     std::uint32_t double_click_time_ms() override;
+    std::optional<DragThreshold> drag_threshold() override;
     std::vector<DisplayInfo> enumerate_displays() override;
     std::optional<DockWindowId> create_dock_window(WindowBounds bounds) override;
     void destroy_dock_window(DockWindowId window) override;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "platform/win32/win32_unique_handle.h"
@@ -240,6 +241,176 @@ IoResult WindowsSystem::remove_file(std::string_view path) {
         return last_error();
     }
     return {};
+}
+
+namespace {
+
+// Closes a FindFirstFileW search.
+class FindHandle {
+  public:
+    explicit FindHandle(HANDLE h) : h_(h) {}
+    ~FindHandle() {
+        if (h_ != INVALID_HANDLE_VALUE) {
+            FindClose(h_);
+        }
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+
+  private:
+    HANDLE h_;
+};
+
+std::uint64_t file_time_units(const FILETIME& t) {
+    return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+}
+
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+FileRead WindowsSystem::read_regular_file(std::string_view path, std::size_t max_bytes) const {
+    const auto wide = to_wide_name(path);
+    if (!wide || wide->empty()) {
+        return {ReadStatus::Missing, {}};
+    }
+    // Opening never waits (a pipe's server busy fails at once); the type is checked before any
+    // read, which on a pipe or a console would wait for the other side.
+    UniqueHandle file(CreateFileW(wide->c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return {ReadStatus::Missing, {}};
+        }
+        // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS.
+        return {is_folder(*wide) ? ReadStatus::Folder : ReadStatus::Unusable, {}};
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    LARGE_INTEGER size;
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info)) {
+        return {ReadStatus::Unusable, {}};
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {ReadStatus::Folder, {}};
+    }
+    if (!GetFileSizeEx(file.get(), &size) ||
+        size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+        return {ReadStatus::Unusable, {}};
+    }
+    FileRead result{ReadStatus::Read, {}};
+    result.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    char chunk[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) {
+            return {ReadStatus::Unusable, {}};
+        }
+        if (got == 0) {
+            return result;
+        }
+        if (result.bytes.size() + got > max_bytes) {
+            return {ReadStatus::Unusable, {}};
+        }
+        result.bytes.append(chunk, got);
+    }
+}
+
+IoResult WindowsSystem::create_file_durably(std::string_view path, std::string_view bytes) {
+    const auto wide = to_wide_name(path);
+    if (!wide || wide->empty()) {
+        return kInvalidName;
+    }
+    // CREATE_NEW fails on any existing name, a link included; the reparse flag keeps a link made
+    // in between from being followed.
+    UniqueHandle file(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file) {
+        return last_error();
+    }
+    IoResult result;
+    while (result.ok() && !bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD wrote = 0;
+        if (!WriteFile(file.get(), bytes.data(), want, &wrote, nullptr)) {
+            result = last_error();
+        } else if (wrote == 0) {
+            result = IoResult{static_cast<int>(ERROR_WRITE_FAULT)};
+        } else {
+            bytes.remove_prefix(wrote);
+        }
+    }
+    if (result.ok() && !FlushFileBuffers(file.get())) {
+        result = last_error();
+    }
+    if (result.ok() && !file.close()) {
+        result = last_error();
+    }
+    if (!result.ok()) {
+        file.close();
+        DeleteFileW(wide->c_str());  // ours: made by this call
+    }
+    return result;
+}
+
+IoResult WindowsSystem::move_aside(std::string_view from, std::string_view to) {
+    const auto wide_from = to_wide_name(from);
+    const auto wide_to = to_wide_name(to);
+    if (!wide_from || !wide_to || wide_from->empty() || wide_to->empty()) {
+        return kInvalidName;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an existing target fails the call; a link is moved itself.
+    if (!MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return last_error();
+    }
+    return {};
+}
+
+std::vector<FolderEntry> WindowsSystem::list_folder(std::string_view path) const {
+    std::vector<FolderEntry> entries;
+    auto wide = to_wide_name(path);
+    if (!wide || wide->empty()) {
+        return entries;
+    }
+    if (!is_separator(wide->back())) {
+        wide->push_back(L'\\');
+    }
+    wide->push_back(L'*');
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileExW(wide->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+    if (!find.valid()) {
+        return entries;
+    }
+    FILETIME now_time;
+    GetSystemTimeAsFileTime(&now_time);
+    const std::uint64_t now = file_time_units(now_time);
+    do {
+        const std::wstring_view name = data.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const std::uint64_t written = file_time_units(data.ftLastWriteTime);
+        const std::uint64_t age = now > written ? (now - written) / 10'000'000ULL : 0;  // 100 ns units
+        entries.push_back({from_wide(name), std::chrono::seconds(static_cast<std::int64_t>(age))});
+    } while (FindNextFileW(find.get(), &data));
+    return entries;
+}
+
+std::uint64_t WindowsSystem::unique_token() {
+    // Uniqueness, not secrecy: the exclusive create rejects any name that exists.
+    static std::atomic<std::uint64_t> counter{0};
+    LARGE_INTEGER ticks;
+    QueryPerformanceCounter(&ticks);
+    return mix(static_cast<std::uint64_t>(ticks.QuadPart) ^ (std::uint64_t{GetCurrentProcessId()} << 32) ^
+               mix(counter.fetch_add(1)));
 }
 
 }  // namespace velora::platform::win32

@@ -17,6 +17,11 @@ class WindowsSystem final : public System {
     IoResult write_file_durably(std::string_view path, std::string_view bytes) override;
     IoResult replace_file(std::string_view from, std::string_view to) override;
     IoResult remove_file(std::string_view path) override;
+    FileRead read_regular_file(std::string_view path, std::size_t max_bytes) const override;
+    IoResult create_file_durably(std::string_view path, std::string_view bytes) override;
+    IoResult move_aside(std::string_view from, std::string_view to) override;
+    std::vector<FolderEntry> list_folder(std::string_view path) const override;
+    std::uint64_t unique_token() override;
 };
 
 // The running executable's full path, from GetModuleFileNameW with a buffer that grows until the

@@ -396,6 +396,13 @@ std::uint32_t X11Desktop::double_click_time_ms() {
     return x11::double_click_time_ms(*x_);
 }
 
+std::optional<DragThreshold> X11Desktop::drag_threshold() {
+    if (const std::optional<int> px = x11::drag_threshold_px(*x_)) {
+        return DragThreshold{*px, *px};
+    }
+    return std::nullopt;
+}
+
 std::vector<DisplayInfo> X11Desktop::enumerate_displays() {
     const std::uint64_t now = now_ms();
     if (!displays_stale_ && now - displays_read_at_ms_ < kDisplaysRereadMs) {

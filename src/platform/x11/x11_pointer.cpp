@@ -151,23 +151,38 @@ bool xsettings_int(const std::string& blob, std::string_view wanted, int& value)
 
 }  // namespace
 
-unsigned double_click_time_ms(XConnection& x) {
-    constexpr unsigned kDefault = 400;
+namespace {
+
+// One integer of the settings manager's _XSETTINGS_SETTINGS blob; none without a manager, without
+// the setting or with a blob that does not parse.
+std::optional<int> xsettings_value(XConnection& x, std::string_view name) {
     std::string selection = "_XSETTINGS_S" + std::to_string(x.screen());
     ::Window owner = XGetSelectionOwner(x.display(), x.atom(selection));
     if (owner == None) {
-        return kDefault;
+        return std::nullopt;
     }
     Atom settings = x.atom("_XSETTINGS_SETTINGS");
     XConnection::Property prop;
     if (!x.get_property(owner, settings, settings, prop) || prop.format != 8) {
-        return kDefault;
+        return std::nullopt;
     }
     int value = 0;
-    if (xsettings_int(prop.bytes, "Net/DoubleClickTime", value) && value > 0) {
-        return static_cast<unsigned>(value);
+    if (!xsettings_int(prop.bytes, name, value)) {
+        return std::nullopt;
     }
-    return kDefault;
+    return value;
+}
+
+}  // namespace
+
+unsigned double_click_time_ms(XConnection& x) {
+    constexpr unsigned kDefault = 400;
+    const std::optional<int> value = xsettings_value(x, "Net/DoubleClickTime");
+    return value && *value > 0 ? static_cast<unsigned>(*value) : kDefault;
+}
+
+std::optional<int> drag_threshold_px(XConnection& x) {
+    return xsettings_value(x, "Net/DndDragThreshold");
 }
 
 }  // namespace velora::platform::x11

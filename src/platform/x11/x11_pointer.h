@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/cursor_shape.h"
 #include "platform/x11/x11_connection.h"
@@ -43,5 +44,9 @@ class Cursors {
 
 // XSETTINGS Net/DoubleClickTime from the settings manager when one runs, else 400 ms.
 unsigned double_click_time_ms(XConnection& x);
+
+// XSETTINGS Net/DndDragThreshold (one value for both axes, as GTK reads it) when a settings manager
+// runs and sets it; none otherwise.
+std::optional<int> drag_threshold_px(XConnection& x);
 
 }  // namespace velora::platform::x11
