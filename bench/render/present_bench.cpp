@@ -1,6 +1,6 @@
-// Presenting one seven-tile dock: layout, drawing on the Cairo canvas, the opacity pass and the
-// window update. Budgets: 1 ms at scale 1, 3 ms at scale 2 (2 ms at 1.5, between the two); the same
-// budgets hold with the tile card or the settings panel open above the tiles.
+// Presenting one seven-tile dock: layout, drawing on the canvas (Cairo on Linux, GDI+ on Windows),
+// the opacity pass and the window update. Budgets: 1 ms at scale 1, 3 ms at scale 2 (2 ms at 1.5, between the
+// two); the same budgets hold with the tile card or the settings panel open above the tiles.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../budget.h"
+#include "bench_canvas.h"
 #include "icons/icon_sizes.h"
 #include "layout/dock.h"
-#include "platform/cairo/cairo_canvas.h"
 #include "platform/fake/fake_desktop.h"
 #include "render/present.h"
 
@@ -72,10 +72,10 @@ const char* budget_label(float scale) {
 void run(benchmark::State& state, bool hovered, float activity, DockPanel panel = DockPanel::none()) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, hovered, activity, std::move(panel));
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     for (auto _ : state) {
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -97,13 +97,13 @@ void BM_PresentAnimating(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, false, 1.0F);
     scene.dock.placement = Placement::Bottom;
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     int frame = 0;
     for (auto _ : state) {
         scene.dock.activity = 1.0F - static_cast<float>(frame % 60) / 59.0F;
         ++frame;
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -158,11 +158,11 @@ TileIconLookup icon_lookup() {
 void BM_PresentSevenIcons(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, false, 1.0F);
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     const TileIconLookup icons = icon_lookup();
     for (auto _ : state) {
-        present_dock(scene.dock, present, scene.desktop, cairo, icons, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, icons, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -171,14 +171,14 @@ void BM_PresentSevenIcons(benchmark::State& state) {
 void BM_PresentAnimatingIcons(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, false, 1.0F);
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     const TileIconLookup icons = icon_lookup();
     int frame = 0;
     for (auto _ : state) {
         scene.dock.activity = 1.0F - static_cast<float>(frame % 60) / 59.0F;
         ++frame;
-        present_dock(scene.dock, present, scene.desktop, cairo, icons, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, icons, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -199,14 +199,10 @@ void run_first_frame(benchmark::State& state, bool hovered, DockPanel panel, boo
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, hovered, 1.0F, std::move(panel));
     const PresentSettings present{&scene.settings, false, std::nullopt};
-    const auto texts = platform::cairo::make_cairo_text_cache();
-    {
-        platform::cairo::CairoCanvasFactory warm(texts);
-        present_dock(scene.dock, present, scene.desktop, warm, {}, scene.now);
-    }
+    bench::FreshCanvases fresh(cold);
+    present_dock(scene.dock, present, scene.desktop, fresh.next(), {}, scene.now);
     for (auto _ : state) {
-        platform::cairo::CairoCanvasFactory fresh(cold ? nullptr : texts);
-        present_dock(scene.dock, present, scene.desktop, fresh, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, fresh.next(), {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -253,11 +249,11 @@ void run_opening(benchmark::State& state, bool hovered, DockPanel panel) {
     Scene opened(scale, hovered, 1.0F, std::move(panel));
     for (auto _ : state) {
         state.PauseTiming();
-        platform::cairo::CairoCanvasFactory cairo;
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        bench::CanvasFactory canvases;
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         state.ResumeTiming();
-        present_dock(opened.dock, present, opened.desktop, cairo, {}, opened.now);
+        present_dock(opened.dock, present, opened.desktop, canvases, {}, opened.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -279,13 +275,13 @@ void BM_PresentTileCardDraggingVolume(benchmark::State& state) {
     Scene scene(scale, false, 1.0F, DockPanel::tile_card("demo:2"));
     scene.dock.tiles[2].has_volume = true;
     scene.dock.hot = HotControl{HotKind::Volume, 0, 0};
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     int frame = 0;
     for (auto _ : state) {
         scene.dock.tiles[2].volume = static_cast<float>(frame % 1000) / 1000.0F;
         ++frame;
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -295,7 +291,7 @@ void BM_PresentSettingsDraggingOpacity(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, false, 1.0F, DockPanel::of(DockPanelKind::Settings));
     scene.dock.hot = HotControl{HotKind::Opacity, 0, 0};
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     int frame = 0;
     for (auto _ : state) {
@@ -303,7 +299,7 @@ void BM_PresentSettingsDraggingOpacity(benchmark::State& state) {
         const int step = frame % 140;
         scene.settings.opacity = static_cast<std::uint8_t>(30 + (step < 70 ? step : 140 - step));
         ++frame;
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
