@@ -45,12 +45,12 @@ args=(--benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true
 
 # medians FILE: "name median_us" per benchmark, from the console report's _median rows.
 medians() {
-  awk '$1 ~ /_median$/ {
+  tr -d '\r' <"$1" | awk '$1 ~ /_median$/ {
          name = $1; sub(/_median$/, "", name)
          t = $2; u = $3
          if (u == "ns") t /= 1000; else if (u == "ms") t *= 1000; else if (u == "s") t *= 1e6
          printf "%s %.2f\n", name, t
-       }' "$1"
+       }'
 }
 
 scripts/wine-run --prepare
@@ -71,6 +71,6 @@ if [ -x "$linux/bench/bench_render" ] && [ -x "$linux/bench/bench_ui" ]; then
 fi
 
 printf '\n%-44s %16s %14s\n' benchmark 'Wine GDI+ us' 'Linux Cairo us'
-awk 'NR == FNR { linux[$1] = $2; next } { printf "%-44s %16s %14s\n", $1, $2, ($1 in linux) ? linux[$1] : "-" }' \
+awk 'FILENAME == ARGV[1] { linux[$1] = $2; next } { printf "%-44s %16s %14s\n", $1, $2, ($1 in linux) ? linux[$1] : "-" }' \
   "$work/linux.tsv" "$work/wine.tsv"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"

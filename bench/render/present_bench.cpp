@@ -69,11 +69,17 @@ const char* budget_label(float scale) {
                            : "3 ms at scale 2";
 }
 
+// The same frame again and again, as while the pointer rests on a dock or a panel stays open. The
+// first two frames are drawn before the timing (the second makes the layer pictures): they are the
+// first-frame rows below, and under Wine one of them costs more than a whole short run.
 void run(benchmark::State& state, bool hovered, float activity, DockPanel panel = DockPanel::none()) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, hovered, activity, std::move(panel));
     bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (int i = 0; i < 2; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
+    }
     for (auto _ : state) {
         present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
@@ -161,6 +167,9 @@ void BM_PresentSevenIcons(benchmark::State& state) {
     bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     const TileIconLookup icons = icon_lookup();
+    for (int i = 0; i < 2; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, icons, scene.now);
+    }
     for (auto _ : state) {
         present_dock(scene.dock, present, scene.desktop, canvases, icons, scene.now);
         benchmark::ClobberMemory();
@@ -277,6 +286,9 @@ void BM_PresentTileCardDraggingVolume(benchmark::State& state) {
     scene.dock.hot = HotControl{HotKind::Volume, 0, 0};
     bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (int i = 0; i < 2; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
+    }
     int frame = 0;
     for (auto _ : state) {
         scene.dock.tiles[2].volume = static_cast<float>(frame % 1000) / 1000.0F;
@@ -293,6 +305,9 @@ void BM_PresentSettingsDraggingOpacity(benchmark::State& state) {
     scene.dock.hot = HotControl{HotKind::Opacity, 0, 0};
     bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (int i = 0; i < 2; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
+    }
     int frame = 0;
     for (auto _ : state) {
         // Back and forth over the whole range, 30 to 100 %.

@@ -13,6 +13,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <optional>
 #include <span>
@@ -255,7 +256,7 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
 
     void fill_round_rect(const RoundRect& shape, Color color) override {
         Gdiplus::GpGraphics* const g = graphics();
-        if (g == nullptr) {
+        if (g == nullptr || fill_in_samples(shape, [color](double) { return color; })) {
             return;
         }
         Path path;
@@ -268,7 +269,9 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
     void fill_round_rect_vgradient(const RoundRect& shape, float y0, float y1, Color top,
                                    Color bottom) override {
         Gdiplus::GpGraphics* const g = graphics();
-        if (g == nullptr) {
+        if (g == nullptr || fill_in_samples(shape, [y0, y1, top, bottom](double y) {
+                return y1 != y0 ? ramp(top, bottom, (y - y0) / (y1 - y0)) : top;
+            })) {
             return;
         }
         Path path;
@@ -476,6 +479,108 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
     }
 
   private:
+    // Where the library does not anti-alias fills (Wine, which fills a region made of the path
+    // and blends through it: about 12 ms for a panel-sized fill over 16 samples a pixel), rounded
+    // rectangles, most of what a frame fills, are filled here, one span of sample centres inside
+    // the shape and the clip per sample row, as the library's own fill covers the samples.
+    // `colour_at(y)` is the straight colour of a row whose centre lies at layout y. False where
+    // the library must fill: without samples, or a radius of more than half a side (whose arcs
+    // overlap as the library's path makes them).
+    template <class ColourAt>
+    bool fill_in_samples(const RoundRect& shape, ColourAt colour_at) {
+        const RectF& r = shape.rect;
+        if (oversample_ <= 1 || samples_ == nullptr) {
+            return false;
+        }
+        if (!(r.width > 0.0F) || !(r.height > 0.0F)) {
+            return true;  // nothing to fill, as for the library
+        }
+        const double rad = shape.radius > 0.0F ? shape.radius : 0.0;
+        if (rad * 2.0 > r.width || rad * 2.0 > r.height) {
+            return false;
+        }
+        gp::GdipFlush(g_, Gdiplus::FlushIntentionSync);
+        const int k = oversample_;
+        const double unit = static_cast<double>(scale_) * k;  // samples per layout unit
+        const int sw = target_.width * k;
+        const int sh = target_.height * k;
+        const double left = r.x;
+        const double right = static_cast<double>(r.x) + r.width;
+        const double top = r.y;
+        const double bottom = static_cast<double>(r.y) + r.height;
+        double clip_left = 0.0;
+        double clip_top = 0.0;
+        double clip_right = sw;
+        double clip_bottom = sh;
+        if (clip_) {
+            clip_left = std::max(clip_left, clip_->x * unit);
+            clip_top = std::max(clip_top, clip_->y * unit);
+            clip_right = std::min(clip_right, (static_cast<double>(clip_->x) + clip_->width) * unit);
+            clip_bottom = std::min(clip_bottom, (static_cast<double>(clip_->y) + clip_->height) * unit);
+        }
+        // The first sample whose centre lies at or after `edge` (in samples).
+        const auto first_at = [](double edge) { return static_cast<int>(std::ceil(edge - 0.5)); };
+        const int j0 = std::max(0, first_at(std::max(top * unit, clip_top)));
+        const int j1 = std::min(sh, first_at(std::min(bottom * unit, clip_bottom)));
+        for (int j = j0; j < j1; ++j) {
+            const double y = (j + 0.5) / unit;
+            double from = left;
+            double to = right;
+            const double dy = y < top + rad ? top + rad - y : y > bottom - rad ? y - (bottom - rad) : 0.0;
+            if (dy > 0.0) {
+                if (dy >= rad) {
+                    continue;
+                }
+                const double half = std::sqrt(rad * rad - dy * dy);
+                from = left + rad - half;
+                to = right - rad + half;
+            }
+            const int i0 = std::max(0, first_at(std::max(from * unit, clip_left)));
+            const int i1 = std::min(sw, first_at(std::min(to * unit, clip_right)));
+            if (i0 >= i1) {
+                continue;
+            }
+            const std::uint32_t src = premultiplied(colour_at(y));
+            if (src == 0) {
+                continue;
+            }
+            std::uint32_t* row = samples_.get() + static_cast<std::size_t>(j) * static_cast<std::size_t>(sw);
+            if ((src >> 24) == 255U) {
+                std::fill(row + i0, row + i1, src);
+            } else {
+                for (int i = i0; i < i1; ++i) {
+                    row[i] = over(src, row[i]);
+                }
+            }
+        }
+        return true;
+    }
+
+    // A channel times a level of 255, rounded to the nearest level.
+    static std::uint32_t times(std::uint32_t channel, std::uint32_t level) {
+        const std::uint32_t t = channel * level + 128U;
+        return (t + (t >> 8)) >> 8;
+    }
+
+    static std::uint32_t premultiplied(Color c) {
+        const std::uint32_t a = c >> 24;
+        return (a << 24) | (times((c >> 16) & 0xFFU, a) << 16) | (times((c >> 8) & 0xFFU, a) << 8) |
+               times(c & 0xFFU, a);
+    }
+
+    // The linear gradient's straight colour at `t` of the way from `from` to `to`, the ramp starting
+    // again beyond either end (the tile wrap the library's brush is made with).
+    static Color ramp(Color from, Color to, double t) {
+        t -= std::floor(t);
+        Color out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const double a = (from >> shift) & 0xFFU;
+            const double b = (to >> shift) & 0xFFU;
+            out |= static_cast<Color>(std::lround(a + (b - a) * t)) << shift;
+        }
+        return out;
+    }
+
     // Premultiplied source over destination, each channel rounded to the nearest level.
     static std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
         const std::uint32_t keep = 255U - (src >> 24);
