@@ -59,7 +59,9 @@ struct Listing {
 
 }  // namespace
 
-// One peak-detect stream on the sink's monitor, restricted to one sink input.
+// One peak-detect stream on the sink's monitor, restricted to one sink input. A PulseAudio sink
+// mixes at most 32 inputs that have samples and drops the others unheard, handing their
+// restricted streams silence: a meter on a dropped input reads 0, which is how it sounds.
 struct Meter {
     pa_stream* stream = nullptr;
     float peak = 0.0F;       // the highest since the last take, while `fresh`
@@ -131,7 +133,7 @@ struct PulseCore {
     bool running = false;
     std::map<std::uint32_t, StreamLevel> levels;  // sink inputs that can sound, by index
     std::uint64_t poll = 0;
-    std::map<std::uint32_t, std::string> binaries;           // pid -> application.process.binary
+    std::map<std::uint32_t, std::string> binaries;  // pid -> application.process.binary
     // The server reports every change of the default sink, of sinks and of sink inputs (volume,
     // mute, cork, properties, moves) on the subscription; until one comes, the last listing stands.
     bool subscribed = false;
@@ -547,7 +549,8 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
         } else {
             level.waiting_since = poll;
         }
-        candidates.push_back({f.index, level.opened_poll, level.waiting_since, level.meter && level.meter->delivered});
+        candidates.push_back(
+            {f.index, level.opened_poll, level.waiting_since, level.meter && level.meter->delivered});
         levels.emplace(f.index, std::move(level));
     }
     // Meters of streams that went, paused or were muted close here, with the old map.
