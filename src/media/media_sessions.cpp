@@ -13,13 +13,28 @@ std::string trimmed(const std::optional<std::string>& text) {
     return text ? std::string(trim(*text)) : std::string{};
 }
 
-MetadataEntry fetch_metadata(platform::MediaSession& session, const platform::Clock& clock) {
+// `previous` is the entry this fetch replaces, if any: a cover whose source did not change is
+// kept as it is, so the poll decodes a picture only when the track's picture changed.
+MetadataEntry fetch_metadata(platform::MediaSession& session, const MetadataEntry* previous,
+                             CoverCache& covers, const platform::Clock& clock) {
     MetadataEntry entry;
     if (auto metadata = session.fetch_metadata(kMetadataTimeout)) {
         entry.title = trimmed(metadata->title);
         entry.artist = trimmed(metadata->artist);
         if (entry.artist.empty()) {
             entry.artist = trimmed(metadata->album_artist);
+        }
+        if (metadata->cover_source && !metadata->cover_source->empty()) {
+            entry.cover_source = std::move(metadata->cover_source);
+        }
+    }
+    if (entry.cover_source) {
+        if (previous != nullptr && previous->cover_source == entry.cover_source) {
+            entry.cover = previous->cover;
+        } else {
+            entry.cover = covers.get(*entry.cover_source, [&session] {
+                return session.fetch_cover(platform::kCoverEdgePixels, kCoverTimeout);
+            });
         }
     }
     entry.fetched_at = clock.now();
@@ -70,7 +85,9 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
         auto cached = memory.metadata_cache.find(cache_key);
         if (cached == memory.metadata_cache.end() ||
             clock.now() - cached->second.fetched_at >= kMetadataMaxAge) {
-            MetadataEntry fresh = fetch_metadata(*session, clock);
+            const MetadataEntry* previous =
+                cached == memory.metadata_cache.end() ? nullptr : &cached->second;
+            MetadataEntry fresh = fetch_metadata(*session, previous, memory.covers, clock);
             cached = memory.metadata_cache.insert_or_assign(cache_key, std::move(fresh)).first;
         }
 
@@ -81,12 +98,23 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
         record.session = session;
         record.playing = info->status == platform::MediaPlaybackStatus::Playing;
         record.video = info->type == platform::MediaPlaybackType::Video;
+        record.can_previous = info->can_previous;
+        record.can_next = info->can_next;
+        record.cover = cached->second.cover;
         records.push_back(std::move(record));
     }
 
     std::erase_if(memory.metadata_cache, [&seen](const auto& entry) { return !seen.contains(entry.first); });
     std::stable_partition(records.begin(), records.end(), [](const SessionRecord& r) { return r.playing; });
     return records;
+}
+
+void forget_metadata(MediaSessionMemory& memory, std::string_view aumid) {
+    const std::string key = to_lower(aumid);
+    std::erase_if(memory.metadata_cache, [&key](const auto& entry) {
+        const std::string& k = entry.first;
+        return k == key || (k.size() > key.size() && k.starts_with(key) && k[key.size()] == '\x1F');
+    });
 }
 
 }  // namespace velora

@@ -9,15 +9,19 @@
 //   - reading a session's id or playback info: 0.5 s each (cheap on any healthy player);
 //   - a metadata fetch: 1.5 s (a failure is cached like a result, so a hung player costs this at
 //     most once per cache period);
-//   - a play, pause or toggle command: 1.5 s for the whole command, fallback included.
+//   - a play, pause or toggle command: 1.5 s for the whole command, fallback included; a track skip
+//     1.5 s;
+//   - a cover: 1.5 s, asked only when the track's picture changed.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "media/cover_cache.h"
 #include "platform/clock.h"
 #include "platform/media_session_source.h"
 
@@ -28,6 +32,7 @@ inline constexpr platform::Duration kSessionListTimeout = std::chrono::seconds(1
 inline constexpr platform::Duration kSessionReadTimeout = std::chrono::milliseconds(500);
 inline constexpr platform::Duration kMetadataTimeout = std::chrono::milliseconds(1500);
 inline constexpr platform::Duration kCommandTimeout = std::chrono::milliseconds(1500);
+inline constexpr platform::Duration kCoverTimeout = std::chrono::milliseconds(1500);
 // Metadata fetched this long ago or longer is fetched again.
 inline constexpr platform::Duration kMetadataMaxAge = std::chrono::milliseconds(2200);
 
@@ -38,11 +43,16 @@ struct SessionRecord {
     std::shared_ptr<platform::MediaSession> session;
     bool playing = false;
     bool video = false;
+    bool can_previous = false;
+    bool can_next = false;
+    CoverRef cover;
 };
 
 struct MetadataEntry {
     std::string title;
     std::string artist;
+    std::optional<std::string> cover_source;
+    CoverRef cover;
     platform::Instant fetched_at;
 };
 
@@ -54,7 +64,12 @@ using MetadataCache = std::unordered_map<std::string, MetadataEntry>;
 struct MediaSessionMemory {
     std::unique_ptr<platform::MediaSessionManager> session_manager;
     MetadataCache metadata_cache;
+    CoverCache covers;
 };
+
+// Forgets the metadata of every session with this application user model id, so the next poll
+// fetches it again (after a track skip the title and cover change at once).
+void forget_metadata(MediaSessionMemory& memory, std::string_view aumid);
 
 // One session step: playing records first, otherwise in the system's order.
 std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& source,

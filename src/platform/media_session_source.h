@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/clock.h"
 
 namespace velora::platform {
@@ -37,6 +38,10 @@ struct MediaPlaybackInfo {
     MediaPlaybackStatus status = MediaPlaybackStatus::Closed;
     // Absent when the session does not say or the read failed.
     std::optional<MediaPlaybackType> type;
+    // Whether the session offers a skip to the previous or the next track now; false when it does
+    // not say or the read failed.
+    bool can_previous = false;
+    bool can_next = false;
 };
 
 // What a metadata fetch gave; each field is absent when that one read failed, so a failed title
@@ -45,7 +50,15 @@ struct MediaMetadata {
     std::optional<std::string> title;
     std::optional<std::string> artist;
     std::optional<std::string> album_artist;
+    // Names the track's cover picture: the same text always means the same picture, so a cover is
+    // decoded once per change. Absent when the track has none that may be read (a picture that
+    // would have to be fetched over the network counts as none).
+    std::optional<std::string> cover_source = std::nullopt;
 };
+
+// Covers are decoded into squares no larger than this on a side: the card's cover drawn at
+// scale 2. Smaller drawn copies are made from it.
+inline constexpr int kCoverEdgePixels = 80;
 
 // One media session. Owned by the monitor thread and used only from it.
 class MediaSession {
@@ -64,6 +77,13 @@ class MediaSession {
     virtual std::optional<bool> try_play(Duration timeout) = 0;
     virtual std::optional<bool> try_pause(Duration timeout) = 0;
     virtual std::optional<bool> try_toggle_play_pause(Duration timeout) = 0;
+    virtual std::optional<bool> try_skip_previous(Duration timeout) = 0;
+    virtual std::optional<bool> try_skip_next(Duration timeout) = 0;
+
+    // The picture named by the last metadata fetch's cover_source: decoded, cut to its centred
+    // square and scaled down to at most `edge_px` on a side (premultiplied). None when there is
+    // none, it cannot be had within the bound, or it fails the size checks.
+    virtual std::optional<Bitmap> fetch_cover(int edge_px, Duration timeout) = 0;
 };
 
 // The session manager once obtained; kept across polls until listing fails.

@@ -8,6 +8,7 @@
 
 #include "platform/fake/fake_audio_sessions.h"
 #include "platform/fake/fake_clock.h"
+#include "media/media_sessions.h"
 #include "platform/fake/fake_media_sessions.h"
 
 namespace velora {
@@ -192,6 +193,80 @@ TEST(PlayPauseCommand, KeyWithoutSessionDoesNothing) {
     state.session_by_key["exe:/a"] = session;
     apply_play_pause(state, "exe:/b", true, clock);
     EXPECT_EQ(session->play_calls + session->pause_calls + session->toggle_calls, 0);
+}
+
+// A track skip goes to the session only when the last poll found that the session offers it.
+struct SkipCase {
+    const char* name;
+    TrackSkip skip;
+    bool can_previous;
+    bool can_next;
+    bool session_present;
+    int previous_calls;
+    int next_calls;
+    friend void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SkipTrackCommand : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkipTrackCommand, CallsTheSessionOnlyWhenOffered) {
+    const SkipCase& c = GetParam();
+    MonitorState state;
+    auto session = std::make_shared<FakeMediaSession>();
+    if (c.session_present) {
+        state.session_by_key[kKey] = session;
+    }
+    MediaItem item;
+    item.key = kKey;
+    item.aumid = "Player";
+    item.can_previous = c.can_previous;
+    item.can_next = c.can_next;
+    state.items.push_back(item);
+    state.media_sessions.metadata_cache["player"] = MetadataEntry{"Old song", "", std::nullopt, nullptr, {}};
+    state.media_sessions.metadata_cache["other"] = MetadataEntry{"Other", "", std::nullopt, nullptr, {}};
+
+    apply_skip_track(state, kKey, c.skip);
+
+    EXPECT_EQ(session->previous_calls, c.previous_calls);
+    EXPECT_EQ(session->next_calls, c.next_calls);
+    EXPECT_EQ(session->play_calls + session->pause_calls + session->toggle_calls, 0);
+    for (auto t : session->timeouts) {
+        EXPECT_LE(t, kCommandTimeout);
+    }
+    // A skip that went out makes the next poll fetch the new track's metadata; other players keep theirs.
+    const bool sent = c.previous_calls + c.next_calls > 0;
+    EXPECT_EQ(state.media_sessions.metadata_cache.contains("player"), !sent);
+    EXPECT_TRUE(state.media_sessions.metadata_cache.contains("other"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkipTrackCommand,
+    ::testing::Values(SkipCase{"next_offered", TrackSkip::Next, true, true, true, 0, 1},
+                      SkipCase{"previous_offered", TrackSkip::Previous, true, true, true, 1, 0},
+                      SkipCase{"next_not_offered", TrackSkip::Next, true, false, true, 0, 0},
+                      SkipCase{"previous_not_offered", TrackSkip::Previous, false, true, true, 0, 0},
+                      SkipCase{"no_session_under_the_key", TrackSkip::Next, true, true, false, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkipTrackCommand, UnknownKeyCallsNothing) {
+    MonitorState state;
+    auto session = std::make_shared<FakeMediaSession>();
+    state.session_by_key[kKey] = session;
+    apply_skip_track(state, kKey, TrackSkip::Next);  // no entry: nothing says the skip is offered
+    apply_skip_track(state, "exe:/other", TrackSkip::Previous);
+    EXPECT_EQ(session->previous_calls + session->next_calls, 0);
+}
+
+TEST(ForgetMetadata, DropsEverySessionOfTheIdOnly) {
+    MediaSessionMemory memory;
+    for (const char* key : {"player", "player\x1F" "1", "player2", "playe"}) {
+        memory.metadata_cache[key] = MetadataEntry{};
+    }
+    forget_metadata(memory, "Player");
+    EXPECT_FALSE(memory.metadata_cache.contains("player"));
+    EXPECT_FALSE(memory.metadata_cache.contains("player\x1F" "1"));
+    EXPECT_TRUE(memory.metadata_cache.contains("player2"));
+    EXPECT_TRUE(memory.metadata_cache.contains("playe"));
 }
 
 }  // namespace

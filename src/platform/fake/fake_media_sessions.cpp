@@ -74,6 +74,22 @@ std::optional<bool> FakeMediaSession::try_toggle_play_pause(Duration timeout) {
     return answer(timeout, hung) ? toggle_result : std::nullopt;
 }
 
+std::optional<bool> FakeMediaSession::try_skip_previous(Duration timeout) {
+    ++previous_calls;
+    return answer(timeout, hung) ? previous_result : std::nullopt;
+}
+
+std::optional<bool> FakeMediaSession::try_skip_next(Duration timeout) {
+    ++next_calls;
+    return answer(timeout, hung) ? next_result : std::nullopt;
+}
+
+std::optional<Bitmap> FakeMediaSession::fetch_cover(int edge_px, Duration timeout) {
+    ++cover_fetches;
+    last_cover_edge = edge_px;
+    return answer(timeout, hung || cover_hung) ? cover : std::nullopt;
+}
+
 std::shared_ptr<FakeMediaSession> FakeMediaSessionSource::add(std::string id, MediaPlaybackStatus status,
                                                               MediaPlaybackType type, std::string title,
                                                               std::string artist) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "platform/covers/cover_source.h"
 #include "platform/posix/process_path.h"
 #include "text/case.h"
 
@@ -75,6 +76,19 @@ std::optional<std::string> read_string_property(sd_bus* bus, const std::string& 
     return std::string(value);
 }
 
+std::optional<bool> read_bool_property(sd_bus* bus, const std::string& name, const char* interface,
+                                       const char* property, Duration timeout) {
+    Message reply;
+    if (!get_property(bus, name, interface, property, "b", timeout, reply)) {
+        return std::nullopt;
+    }
+    int value = 0;
+    if (sd_bus_message_read(reply.m, "b", &value) < 0) {
+        return std::nullopt;
+    }
+    return value != 0;
+}
+
 // First entry of an "as" variant value.
 std::optional<std::string> read_first_string_of_array(sd_bus_message* m) {
     if (sd_bus_message_enter_container(m, 'a', "s") < 0) {
@@ -120,6 +134,8 @@ class MprisSession final : public MediaSession {
         if (url_) {
             info.type = url_looks_like_video(*url_) ? MediaPlaybackType::Video : MediaPlaybackType::Music;
         }
+        info.can_previous = can_previous_;
+        info.can_next = can_next_;
         return info;
     }
 
@@ -130,6 +146,7 @@ class MprisSession final : public MediaSession {
         }
         MediaMetadata meta;
         std::optional<std::string> url;
+        std::optional<std::string> art_url;
         if (sd_bus_message_enter_container(reply.m, 'a', "{sv}") < 0) {
             return std::nullopt;
         }
@@ -146,11 +163,11 @@ class MprisSession final : public MediaSession {
             std::string_view k(key);
             std::string_view sig(contents);
             bool used = false;
-            if ((k == "xesam:title" || k == "xesam:url") && sig == "s") {
+            if ((k == "xesam:title" || k == "xesam:url" || k == "mpris:artUrl") && sig == "s") {
                 sd_bus_message_enter_container(reply.m, 'v', "s");
                 const char* s = nullptr;
                 if (sd_bus_message_read(reply.m, "s", &s) >= 0 && s != nullptr) {
-                    (k == "xesam:title" ? meta.title : url) = std::string(s);
+                    (k == "xesam:title" ? meta.title : k == "xesam:url" ? url : art_url) = std::string(s);
                 }
                 sd_bus_message_exit_container(reply.m);
                 used = true;
@@ -168,6 +185,16 @@ class MprisSession final : public MediaSession {
         }
         url_ = url;
         metadata_read_ = true;
+        // Whether the player can skip changes with the track; asked at the same pace as the track.
+        can_previous_ = read_bool_property(bus_->bus, name_, kPlayer, "CanGoPrevious", timeout).value_or(false);
+        can_next_ = read_bool_property(bus_->bus, name_, kPlayer, "CanGoNext", timeout).value_or(false);
+        // Only a picture on this machine counts: a network address is no cover, and nothing is
+        // fetched. The source names the file's revision too, so a player that rewrites one file
+        // for every track still gets each new picture.
+        cover_ = art_url ? covers::locate_cover(*art_url) : std::nullopt;
+        if (cover_) {
+            meta.cover_source = cover_->source;
+        }
         return meta;
     }
 
@@ -175,6 +202,16 @@ class MprisSession final : public MediaSession {
     std::optional<bool> try_pause(Duration timeout) override { return call("Pause", timeout); }
     std::optional<bool> try_toggle_play_pause(Duration timeout) override {
         return call("PlayPause", timeout);
+    }
+    std::optional<bool> try_skip_previous(Duration timeout) override { return call("Previous", timeout); }
+    std::optional<bool> try_skip_next(Duration timeout) override { return call("Next", timeout); }
+
+    std::optional<Bitmap> fetch_cover(int edge_px, Duration /*timeout*/) override {
+        // A local file or inline data: reading is bounded in bytes, never a wait on the player.
+        if (!cover_) {
+            return std::nullopt;
+        }
+        return covers::load_cover(*cover_, edge_px);
     }
 
   private:
@@ -195,6 +232,9 @@ class MprisSession final : public MediaSession {
     std::string name_;
     std::string app_id_;
     std::optional<std::string> url_;  // from the last metadata fetch; decides the playback type
+    std::optional<covers::CoverLocation> cover_;  // the last fetch's picture, when readable
+    bool can_previous_ = false;
+    bool can_next_ = false;
     bool metadata_read_ = false;
 };
 

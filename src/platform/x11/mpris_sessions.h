@@ -4,6 +4,8 @@
 // DesktopEntry, else its bus name without the "org.mpris.MediaPlayer2." prefix and any instance
 // suffix. MPRIS has no playback type: a player counts as video when its xesam:url names a video
 // file or a video site.
+// Skips are Previous / Next as CanGoPrevious / CanGoNext offer them; the cover is the track's
+// mpris:artUrl when it names a local file or carries the picture inline (src/platform/covers).
 // Leaves out: Stopped players (reported as Stopped, which the core skips), track lists, seeking.
 #pragma once
 
