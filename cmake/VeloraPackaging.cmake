@@ -1,6 +1,7 @@
 # Installation and packages.
 #   Linux:   cmake --install (program, desktop entry, hicolor icons, manual page, copyright) and a .deb
-#            through CPack (cpack -G DEB in the build folder).
+#            and an .rpm from the same install rules through CPack (cpack -G DEB, cpack -G RPM in the
+#            build folder; the .rpm needs rpmbuild, Debian's package rpm).
 #   Windows: targets windows_portable (a zip with the static program) and windows_installer (a
 #            per-user NSIS installer built with makensis on the build host).
 set(VELORA_PACKAGE_NAME velora-media-control)
@@ -38,18 +39,22 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND TARGET velora-media-contr
   install(FILES "${_pkg}/linux/copyright" "${_gen}/changelog.gz" DESTINATION "${_doc}")
 
   set(CPACK_GENERATOR DEB)
+  find_program(VELORA_RPMBUILD rpmbuild)
+  if(VELORA_RPMBUILD)
+    list(APPEND CPACK_GENERATOR RPM)
+  endif()
   set(CPACK_PACKAGE_NAME "${VELORA_PACKAGE_NAME}")
   set(CPACK_PACKAGE_VENDOR "${VELORA_PUBLISHER}")
   set(CPACK_PACKAGE_CONTACT "${VELORA_CONTACT}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dock that shows and controls the applications playing sound")
-  set(CPACK_PACKAGE_DESCRIPTION
+  # string(CONCAT): a list joined by hand would lose the text's own semicolons.
+  string(CONCAT CPACK_PACKAGE_DESCRIPTION
       "Velora Media Control keeps a small, always-on-top dock on every display with\n"
       "one tile per application that plays media or makes sustained sound, coloured\n"
       "by its state. A click plays or pauses it; a right click opens a card with its\n"
       "own volume slider, a mute button and a button that brings its window to the\n"
       "front. It reads MPRIS players and PulseAudio streams, and has a tray icon,\n"
       "settings, and Chinese and English texts.")
-  string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
   set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -63,6 +68,30 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND TARGET velora-media-contr
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+  # Fedora and openSUSE. The library dependencies come from the program's ELF needs (rpm's own
+  # dependency generator); the package owns only its own folders, not the ones the system's
+  # filesystem and icon theme packages own.
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_RELEASE 1)
+  set(CPACK_RPM_PACKAGE_LICENSE "LicenseRef-Velora-freeware")
+  set(CPACK_RPM_PACKAGE_GROUP "Applications/Multimedia")
+  set(CPACK_RPM_PACKAGE_URL "${VELORA_HOMEPAGE}")
+  set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
+  set(CPACK_PACKAGE_RELOCATABLE OFF)
+  set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  # The files are the .deb's: no /usr/lib/.build-id links beside them.
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+  set(CPACK_RPM_COMPRESSION_TYPE xz)
+  set(_rpm_system_dirs
+      /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1 /usr/share/doc
+      /usr/share/icons /usr/share/icons/hicolor)
+  foreach(_size 16 22 24 32 48 64 128 256)
+    list(APPEND _rpm_system_dirs "/usr/share/icons/hicolor/${_size}x${_size}"
+                                 "/usr/share/icons/hicolor/${_size}x${_size}/apps")
+  endforeach()
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${_rpm_system_dirs})
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")

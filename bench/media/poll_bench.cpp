@@ -1,8 +1,8 @@
 // One poll's core logic on a busy desktop: 50 windows, 20 audio sessions of 12 executables and
 // 10 media sessions. Budget: 200 us per poll. The fakes answer at once, so what is measured is the
 // filtering, grouping, matching, naming, classification and ordering. The same desktop two, four
-// and ten times over (with as many more executables) shows how the cost grows: with entries times
-// windows, since every entry is matched against every window.
+// and ten times over (with as many more executables) shows how the cost grows: linearly, since the
+// survey and the audio map are indexed once per poll instead of walked for every entry.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -88,9 +88,8 @@ void BM_Poll(benchmark::State& state) {
     if (scale == 1) {
         bench::report_budget(state, kBudgetMicroseconds, "200 us per poll (50 windows, 20 audio, 10 media)");
     } else {
-        // Every entry is matched against every window, so the cost grows with their product.
-        bench::report_budget(state, kBudgetMicroseconds * scale * scale,
-                             "200 us x scale^2 (entries x windows)");
+        // Linear in the desktop, with room for the larger hash tables' cache misses.
+        bench::report_budget(state, kBudgetMicroseconds * 1.5 * scale, "200 us x 1.5 x scale (linear)");
     }
 }
 BENCHMARK(BM_Poll)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->ArgName("scale")->Unit(benchmark::kMicrosecond);

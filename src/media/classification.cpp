@@ -6,6 +6,7 @@
 #include "media/app_names.h"
 #include "media/loudness.h"
 #include "media/title_matching.h"
+#include "media/window_index.h"
 
 namespace velora {
 namespace {
@@ -34,11 +35,15 @@ MediaItem sound_only_entry(const std::string& key, const AudioApp& app, MonitorS
 void classify(MonitorState& state, PollFacts facts, platform::Instant now, platform::WindowSource& shell) {
     // Identity of each record is asked once; the window survey and audio map do not change within
     // the poll, so the answer would be the same both times it is needed.
+    // Every session and entry asks for its windows and every session for its audio: the survey and
+    // the audio map are indexed once, so the poll grows with their sizes, not their product.
+    const WindowIndex window_index(facts.windows);
+    const AudioAppIndex audio_index(facts.audio_apps);
     std::vector<SessionIdentity> identities;
     identities.reserve(facts.records.size());
     KeySet playing_keys;
     for (const auto& record : facts.records) {
-        identities.push_back(session_key(record, facts.windows, facts.audio_apps));
+        identities.push_back(session_key(record, window_index, audio_index));
         if (record.playing) {
             playing_keys.insert(identities.back().key);
         }
@@ -91,7 +96,7 @@ void classify(MonitorState& state, PollFacts facts, platform::Instant now, platf
     items.reserve(result.size());
     // Windows are chosen once every entry's state is known: sound only ranks them without a title.
     for (auto& [key, item] : result) {
-        if (const std::optional<WindowInfo> window = match_item_window(facts.windows, item)) {
+        if (const std::optional<WindowInfo> window = window_index.for_item(item)) {
             attach_window(item, *window);
         }
         items.push_back(std::move(item));

@@ -95,25 +95,38 @@ auto ranking_key(const WindowInfo& w, const TitleQuery& query) {
     return std::make_tuple(query.score(w.title), !w.minimized, w.foreground, ~w.z_index);
 }
 
-std::optional<WindowInfo> best_window(const std::vector<WindowInfo>& windows, std::string_view title,
-                                      std::string_view artist, const WindowMatcher& matcher) {
+// The best window among `windows` (every one, or those at `positions`) that `matcher` accepts.
+template <typename Visit>
+std::optional<WindowInfo> best_among(Visit&& visit, std::string_view title, std::string_view artist,
+                                     const WindowMatcher& matcher) {
     const TitleQuery query(title, artist);
     const WindowInfo* best = nullptr;
     decltype(ranking_key(std::declval<const WindowInfo&>(), query)) best_key{};
-    for (const auto& w : windows) {
+    visit([&](const WindowInfo& w) {
         if (!matcher.matches(w)) {
-            continue;
+            return;
         }
         auto key = ranking_key(w, query);
         if (best == nullptr || key > best_key) {
             best = &w;
             best_key = key;
         }
-    }
+    });
     if (best == nullptr) {
         return std::nullopt;
     }
     return *best;
+}
+
+std::optional<WindowInfo> best_window(const std::vector<WindowInfo>& windows, std::string_view title,
+                                      std::string_view artist, const WindowMatcher& matcher) {
+    return best_among(
+        [&](const auto& consider) {
+            for (const auto& w : windows) {
+                consider(w);
+            }
+        },
+        title, artist, matcher);
 }
 
 }  // namespace
@@ -204,6 +217,18 @@ std::optional<WindowInfo> match_item_window(const std::vector<WindowInfo>& windo
     return best_window(windows, has_title ? std::string_view(item.title) : std::string_view(),
                        has_title ? std::string_view(item.artist) : std::string_view(),
                        WindowMatcher(item.exe_path, item.aumid));
+}
+
+std::optional<WindowInfo> best_of_candidates(const std::vector<WindowInfo>& windows,
+                                             std::span<const std::uint32_t> positions, std::string_view title,
+                                             std::string_view artist, const WindowMatcher& matcher) {
+    return best_among(
+        [&](const auto& consider) {
+            for (const std::uint32_t i : positions) {
+                consider(windows[i]);
+            }
+        },
+        title, artist, matcher);
 }
 
 std::string normalize_tab_title(std::string_view name) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,13 @@ std::optional<WindowInfo> match_window_by_aumid(const std::vector<WindowInfo>& w
 // The best of an entry's windows (`WindowMatcher` over its path or id), ranked as above by its title
 // and artist; sound that no session accounts for has no title to go by, so only the rest ranks.
 std::optional<WindowInfo> match_item_window(const std::vector<WindowInfo>& windows, const MediaItem& item);
+
+// The best of the windows at `positions` (ascending positions in `windows`) that `matcher`
+// accepts, ranked as above: the same answer as the whole list gives when `positions` holds every
+// window the matcher accepts (see WindowIndex).
+std::optional<WindowInfo> best_of_candidates(const std::vector<WindowInfo>& windows,
+                                             std::span<const std::uint32_t> positions, std::string_view title,
+                                             std::string_view artist, const WindowMatcher& matcher);
 
 // Lower-cased, trimmed tab name without the memory marker and the browser and site suffixes.
 std::string normalize_tab_title(std::string_view name);

@@ -25,6 +25,18 @@ def runs_with_window_manager(test_case):
     return getattr(method, "also_with_window_manager", False)
 
 
+def slow(test):
+    """Marks a test that takes far longer than most (a web browser starting): the driver starts it
+    among the first, so that it runs beside the quick ones instead of after them."""
+    test.slow = True
+    return test
+
+
+def is_slow(test_case):
+    method = getattr(test_case, test_case.id().rsplit(".", 1)[-1], None)
+    return getattr(method, "slow", False)
+
+
 class EndToEndCase(unittest.TestCase):
     def setUp(self):
         artifacts = os.environ.get("VELORA_E2E_ARTIFACTS", "/tmp/velora-e2e")

@@ -23,13 +23,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 
+def test_modules():
+    """Every test_*.py beside this file."""
+    return sorted(name[:-3] for name in os.listdir(HERE) if name.startswith("test_") and name.endswith(".py"))
+
+
 def all_tests():
-    """(test id, whether it runs again under a window manager) of every test."""
-    import test_desktop  # noqa: F401  (the modules hold the test classes)
-    import test_media  # noqa: F401
-    import test_recovery  # noqa: F401
-    from e2e_case import runs_with_window_manager
-    suite = unittest.defaultTestLoader.loadTestsFromNames(["test_desktop", "test_media", "test_recovery"])
+    """(test id, whether it runs again under a window manager, whether it is slow) of every test,
+    the slow ones first: started early, they do not hold up the end of the run."""
+    from e2e_case import is_slow, runs_with_window_manager
+    suite = unittest.defaultTestLoader.loadTestsFromNames(test_modules())
     tests = []
 
     def walk(s):
@@ -37,8 +40,9 @@ def all_tests():
             if isinstance(t, unittest.TestSuite):
                 walk(t)
             else:
-                tests.append((t.id(), runs_with_window_manager(t)))
+                tests.append((t.id(), runs_with_window_manager(t), is_slow(t)))
     walk(suite)
+    tests.sort(key=lambda t: not t[2])
     return tests
 
 
@@ -99,7 +103,7 @@ def main():
     if wm and shutil.which(wm) is None:
         sys.exit(f"run_e2e: the window manager {wm} is not installed (--wm none leaves its pass out)")
     runs = []
-    for test_id, with_wm in all_tests():
+    for test_id, with_wm, _ in all_tests():
         if args.pattern in test_id:
             runs.append((test_id, None))
             if with_wm and wm:

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -236,6 +237,13 @@ const AnswerCase kAnswerCases[] = {
     {{.name = "own_process", .net_wm_name = "Ours", .pid = static_cast<unsigned long>(getpid())},
      {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Ours", Rect{40, 30, 240, 130},
       "", false}},
+    // Without _NET_WM_PID the server names the process of the client that made the window: this one.
+    {{.name = "no_net_wm_pid", .net_wm_name = "Video output"},
+     {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Video output",
+      Rect{40, 30, 240, 130}, "", false}},
+    // _NET_WM_PID comes first where a window has it, also when another client made the window.
+    {{.name = "net_wm_pid_before_the_client", .net_wm_name = "Launcher", .pid = 1},
+     {true, true, true, false, false, 1, "Launcher", Rect{40, 30, 240, 130}, "", false}},
     // Frame extents read as Xlib's sign-extended longs: 0xFFFFFFFF is -1.
     {{.name = "frame_extents",
       .net_wm_name = "Framed",
@@ -289,6 +297,54 @@ TEST_F(SurveyPicture, WindowsGoneBeforeTheBatchAnswerNeutrallyAndLeaveNoErrorBeh
     EXPECT_TRUE(source_->is_window(handle(kept)));
     EXPECT_TRUE(source_->is_visible(handle(kept)));
     EXPECT_EQ(survey_titles(), std::vector<std::string>{"Kept"});
+}
+
+// A window another process made without _NET_WM_PID (as a video player's output window is) is
+// surveyed with that process and its executable; the process's own pid is all that tells it apart.
+TEST_F(SurveyPicture, AWindowWithoutAProcessPropertyIsSurveyedWithItsClientsProcess) {
+    int to_parent[2];
+    int to_child[2];
+    ASSERT_EQ(pipe(to_parent), 0);
+    ASSERT_EQ(pipe(to_child), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(to_parent[0]);
+        close(to_child[1]);
+        Display* d = XOpenDisplay(display_.c_str());
+        ::Window w = 0;
+        if (d != nullptr) {
+            w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 320, 180, 0, 0, 0);
+            const char title[] = "pidless video";
+            XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(title), sizeof title - 1);
+            XMapWindow(d, w);
+            XSync(d, False);
+        }
+        (void)!write(to_parent[1], &w, sizeof w);
+        char done = 0;
+        (void)!read(to_child[0], &done, 1);  // until the parent closes its end
+        _exit(0);
+    }
+    close(to_parent[1]);
+    close(to_child[0]);
+    ::Window w = 0;
+    ASSERT_EQ(read(to_parent[0], &w, sizeof w), static_cast<ssize_t>(sizeof w));
+    close(to_parent[0]);
+    ASSERT_NE(w, 0U);
+    list({w});
+
+    const std::vector<WindowInfo> surveyed = survey_windows(*source_);
+    const std::uint32_t live_pid = source_->process_id(handle(w));
+    close(to_child[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    EXPECT_EQ(live_pid, static_cast<std::uint32_t>(child));
+    ASSERT_EQ(surveyed.size(), 1U);
+    EXPECT_EQ(surveyed[0].title, "pidless video");
+    EXPECT_EQ(surveyed[0].window, handle(w));
+    EXPECT_EQ(surveyed[0].exe_path, source_->process_image_path(static_cast<std::uint32_t>(getpid())));
 }
 
 TEST_F(SurveyPicture, ChangesBetweenSurveysAreSeenByTheNextSurvey) {

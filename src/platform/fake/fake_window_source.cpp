@@ -22,21 +22,39 @@ ScriptedWindow& FakeWindowSource::add_app_window(WindowHandle handle, std::uint3
 }
 
 ScriptedWindow* FakeWindowSource::find(WindowHandle w) {
-    for (auto& window : windows) {
-        if (window.handle == w) {
-            return &window;
-        }
-    }
-    return nullptr;
+    return const_cast<ScriptedWindow*>(first_with_handle(w));
 }
 
 const ScriptedWindow* FakeWindowSource::live(WindowHandle w) const {
-    for (const auto& window : windows) {
-        if (window.handle == w && window.exists) {
-            return &window;
+    const ScriptedWindow* window = first_with_handle(w);
+    return window != nullptr && window->exists ? window : nullptr;
+}
+
+// The script is a public vector that tests change at will, so the positions are taken afresh
+// whenever the vector was replaced, resized or an entry changed its handle. A walk per question
+// made a survey of n windows cost n squared, which benchmarks of large desktops would measure.
+const ScriptedWindow* FakeWindowSource::first_with_handle(WindowHandle w) const {
+    auto it = position_of_.find(w);
+    const bool moved = windows.data() != indexed_data_ || windows.size() != indexed_size_;
+    if (moved || (it != position_of_.end() && windows[it->second].handle != w)) {
+        position_of_.clear();
+        for (std::size_t i = windows.size(); i > 0; --i) {
+            position_of_[windows[i - 1].handle] = i - 1;  // the first of a handle stays
         }
+        indexed_data_ = windows.data();
+        indexed_size_ = windows.size();
+        it = position_of_.find(w);
     }
-    return nullptr;
+    if (it == position_of_.end()) {
+        // A handle changed in place to one not indexed yet is found by a walk.
+        for (const auto& window : windows) {
+            if (window.handle == w) {
+                return &window;
+            }
+        }
+        return nullptr;
+    }
+    return &windows[it->second];
 }
 
 std::vector<RaiseCall> FakeWindowSource::calls() {

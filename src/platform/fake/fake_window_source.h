@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/window_source.h"
@@ -95,10 +96,14 @@ class FakeWindowSource final : public WindowSource {
 
   private:
     const ScriptedWindow* live(WindowHandle w) const;
+    const ScriptedWindow* first_with_handle(WindowHandle w) const;
     void record(RaiseCall call);
 
     std::mutex mutex_;
     std::condition_variable called_;
+    mutable std::unordered_map<WindowHandle, std::size_t> position_of_;
+    mutable const ScriptedWindow* indexed_data_ = nullptr;
+    mutable std::size_t indexed_size_ = 0;
 };
 
 }  // namespace velora::platform::fake

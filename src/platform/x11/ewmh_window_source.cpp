@@ -257,8 +257,16 @@ bool EwmhWindowSource::cloaked_in(WindowFacts& f, WindowFacts& root) {
 }
 
 std::uint32_t EwmhWindowSource::pid_in(WindowFacts& f) {
-    auto v = cardinals_of(f.property(x_->atom("_NET_WM_PID"), XA_CARDINAL));
-    return v.empty() ? 0 : static_cast<std::uint32_t>(v[0]);
+    if (auto v = cardinals_of(f.property(x_->atom("_NET_WM_PID"), XA_CARDINAL)); !v.empty()) {
+        return static_cast<std::uint32_t>(v[0]);
+    }
+    // Windows made without the property (a video output's window, plain Xlib programs) still
+    // belong to a client the server knows the process of. That answer comes from the id alone, so
+    // it counts only for a window that exists.
+    if (!f.attributes()) {
+        return 0;
+    }
+    return f.client_pid().value_or(0);
 }
 
 std::optional<Rect> EwmhWindowSource::rect_in(WindowFacts& f) {
@@ -327,6 +335,7 @@ void EwmhWindowSource::ask_filter_facts(FactBatch& batch, ::Window w) {
     batch.property(w, x_->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM);
     batch.property(w, x_->atom("_NET_WM_DESKTOP"), XA_CARDINAL);
     batch.property(w, x_->atom("_NET_WM_PID"), XA_CARDINAL);
+    batch.client_pid(w);
 }
 
 void EwmhWindowSource::ask_collected_facts(FactBatch& batch, ::Window w) {

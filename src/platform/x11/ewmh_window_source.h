@@ -1,7 +1,8 @@
 // Top-level windows on X11 through EWMH: the window manager's stacking list, titles, owning
-// processes (_NET_WM_PID and /proc), frame rectangles, minimised and other-desktop states, app ids,
-// and activation through _NET_ACTIVE_WINDOW with a real server timestamp. Each source has its own
-// X connection, guarded by a lock, so the monitor and activation threads never share one.
+// processes (_NET_WM_PID, else the server's X-Resource client ids; then /proc), frame rectangles,
+// minimised and other-desktop states, app ids, and activation through _NET_ACTIVE_WINDOW with a
+// real server timestamp. Each source has its own X connection, guarded by a lock, so the monitor and
+// activation threads never share one.
 // A survey (begin_survey) fetches the facts of every listed window in a few pipelined batches; that
 // picture answers the surveying thread until its end_survey, and every other call asks the server.
 // Leaves out: input-queue threads (X has none: answers 0 and false).

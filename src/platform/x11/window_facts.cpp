@@ -1,6 +1,7 @@
 #include "platform/x11/window_facts.h"
 
 #include <X11/Xlib-xcb.h>
+#include <xcb/res.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +43,26 @@ std::optional<XConnection::Property> property_of(const xcb_get_property_reply_t*
     return p;
 }
 
+// The process id in a client-ids reply: the value given under the process-id mask, one 32-bit item.
+std::optional<std::uint32_t> pid_of(const xcb_res_query_client_ids_reply_t* r) {
+    if (r == nullptr) {
+        return std::nullopt;
+    }
+    for (auto it = xcb_res_query_client_ids_ids_iterator(r); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            xcb_res_client_id_value_value_length(it.data) == 1) {
+            return *xcb_res_client_id_value_value(it.data);
+        }
+    }
+    return std::nullopt;
+}
+
+bool server_has_client_ids(xcb_connection_t* c) {
+    // XCB keeps the answer per connection: the server is asked once.
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_res_id);
+    return ext != nullptr && ext->present != 0;
+}
+
 }  // namespace
 
 // One request in a batch of its own: the same decoding as a survey's, and the same error handling.
@@ -73,6 +94,10 @@ std::optional<std::vector<::Window>> LiveWindowFacts::children() {
     return ask([](FactBatch& b, ::Window w, const Ask&) { b.children(w); }, {}).children;
 }
 
+std::optional<std::uint32_t> LiveWindowFacts::client_pid() {
+    return ask([](FactBatch& b, ::Window w, const Ask&) { b.client_pid(w); }, {}).client_pid;
+}
+
 const std::optional<XConnection::Property>* WindowPicture::known_property(::Window w, Atom name,
                                                                           Atom type) const {
     auto it = windows_.find(w);
@@ -102,8 +127,16 @@ const std::optional<std::vector<::Window>>* WindowPicture::known_children(::Wind
     return it != windows_.end() && it->second.has_children ? &it->second.children : nullptr;
 }
 
+const std::optional<std::uint32_t>* WindowPicture::known_client_pid(::Window w) const {
+    auto it = windows_.find(w);
+    return it != windows_.end() && it->second.has_client_pid ? &it->second.client_pid : nullptr;
+}
+
 FactBatch::~FactBatch() {
     for (const Pending& p : pending_) {
+        if (p.kind == Pending::Kind::NoClientPid) {
+            continue;
+        }
         xcb_discard_reply(c_, p.first);
         if (p.kind == Pending::Kind::Attributes) {
             xcb_discard_reply(c_, p.second);
@@ -133,6 +166,16 @@ void FactBatch::root_position(::Window w, ::Window root) {
 void FactBatch::children(::Window w) {
     const auto cookie = xcb_query_tree(c_, static_cast<xcb_window_t>(w));
     pending_.push_back(Pending{Pending::Kind::Children, w, 0, 0, cookie.sequence, 0});
+}
+
+void FactBatch::client_pid(::Window w) {
+    if (!server_has_client_ids(c_)) {
+        pending_.push_back(Pending{Pending::Kind::NoClientPid, w, 0, 0, 0, 0});
+        return;
+    }
+    const xcb_res_client_id_spec_t spec{static_cast<std::uint32_t>(w), XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    const auto cookie = xcb_res_query_client_ids(c_, 1, &spec);
+    pending_.push_back(Pending{Pending::Kind::ClientPid, w, 0, 0, cookie.sequence, 0});
 }
 
 void FactBatch::collect_into(WindowPicture& picture) {
@@ -183,6 +226,17 @@ void FactBatch::collect_into(WindowPicture& picture) {
                 }
                 break;
             }
+            case Pending::Kind::ClientPid: {
+                Freed<xcb_res_query_client_ids_reply_t> reply{xcb_res_query_client_ids_reply(
+                    c_, xcb_res_query_client_ids_cookie_t{p.first}, &error.p)};
+                window.has_client_pid = true;
+                window.client_pid = pid_of(reply.p);
+                break;
+            }
+            case Pending::Kind::NoClientPid:
+                window.has_client_pid = true;
+                window.client_pid.reset();
+                break;
         }
     }
     pending_.clear();
@@ -214,6 +268,13 @@ std::optional<std::vector<::Window>> PicturedWindowFacts::children() {
         return *known;
     }
     return live_.children();
+}
+
+std::optional<std::uint32_t> PicturedWindowFacts::client_pid() {
+    if (const auto* known = picture_.known_client_pid(w_)) {
+        return *known;
+    }
+    return live_.client_pid();
 }
 
 }  // namespace velora::platform::x11

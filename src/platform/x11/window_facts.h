@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,10 @@ class WindowFacts {
     virtual std::optional<RootPosition> root_position() = 0;
     // The window's children, bottom first (XQueryTree); none when the query failed.
     virtual std::optional<std::vector<::Window>> children() = 0;
+    // The process id the server knows for the client the window's id belongs to (X-Resource's
+    // client ids): none when the server lacks the extension or cannot tell (a remote client). The
+    // answer comes from the id alone, so it names a client also for a window already destroyed.
+    virtual std::optional<std::uint32_t> client_pid() = 0;
 };
 
 // Facts of many windows, fetched together. What was fetched answers from the picture, a failed
@@ -60,6 +65,8 @@ class WindowPicture {
         std::optional<RootPosition> position;
         bool has_children = false;
         std::optional<std::vector<::Window>> children;
+        bool has_client_pid = false;
+        std::optional<std::uint32_t> client_pid;
     };
 
     // Null when the picture does not know the fact: the caller then asks live.
@@ -67,6 +74,7 @@ class WindowPicture {
     const std::optional<WindowAttributes>* known_attributes(::Window w) const;
     const std::optional<RootPosition>* known_position(::Window w) const;
     const std::optional<std::vector<::Window>>* known_children(::Window w) const;
+    const std::optional<std::uint32_t>* known_client_pid(::Window w) const;
     bool knows(::Window w) const { return windows_.contains(w); }
 
     Window& window(::Window w) { return windows_[w]; }
@@ -92,12 +100,16 @@ class FactBatch {
     void root_position(::Window w, ::Window root);
     // The children of a window, bottom first, as XQueryTree lists them.
     void children(::Window w);
+    // The process id of the window's client. Sent only to a server with the X-Resource extension
+    // (XCB would close the connection over a request of a missing extension); elsewhere the fact
+    // is recorded as unknown without a request.
+    void client_pid(::Window w);
     // Waits for every reply and records it (an error reply as the failed fact).
     void collect_into(WindowPicture& picture);
 
   private:
     struct Pending {
-        enum class Kind { Property, Attributes, Position, Children } kind;
+        enum class Kind { Property, Attributes, Position, Children, ClientPid, NoClientPid } kind;
         ::Window window = 0;
         Atom name = 0;
         Atom type = 0;
@@ -117,6 +129,7 @@ class LiveWindowFacts final : public WindowFacts {
     std::optional<WindowAttributes> attributes() override;
     std::optional<RootPosition> root_position() override;
     std::optional<std::vector<::Window>> children() override;
+    std::optional<std::uint32_t> client_pid() override;
 
   private:
     struct Ask {
@@ -138,6 +151,7 @@ class PicturedWindowFacts final : public WindowFacts {
     std::optional<WindowAttributes> attributes() override;
     std::optional<RootPosition> root_position() override;
     std::optional<std::vector<::Window>> children() override;
+    std::optional<std::uint32_t> client_pid() override;
 
   private:
     const WindowPicture& picture_;

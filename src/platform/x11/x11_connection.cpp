@@ -93,11 +93,6 @@ Atom XConnection::atom(std::string_view name) {
     return a;
 }
 
-bool XConnection::compositor_present() {
-    std::string name = "_NET_WM_CM_S" + std::to_string(screen_);
-    return XGetSelectionOwner(display_.get(), atom(name)) != None;
-}
-
 bool XConnection::get_property(::Window w, Atom property, Atom type, Property& out, long max_longs) {
     Atom actual_type = None;
     int actual_format = 0;

@@ -52,8 +52,6 @@ class XConnection {
     bool has_shm() const { return has_shm_; }
     bool has_randr() const { return has_randr_; }
     int randr_event_base() const { return randr_event_base_; }
-    // A compositing manager owns _NET_WM_CM_S<screen>: only then are translucent pixels blended.
-    bool compositor_present();
 
     // A property of the root or of a window, as raw bytes (format-32 items are longs, as Xlib returns them).
     struct Property {

@@ -38,7 +38,8 @@ constexpr std::size_t kBusSlot = 4;
 
 }  // namespace
 
-X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection) : x_(std::move(connection)), cursors_(*x_) {
+X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection)
+    : x_(std::move(connection)), cursors_(*x_), compositor_(*x_) {
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     xi_opcode_ = select_raw_pointer_events(*x_);
     // The root properties whose change moves a work area, interned in one request.
@@ -239,6 +240,10 @@ void X11Desktop::translate(const XEvent& event) {
         pointer_stale_ = true;
         return;
     }
+    if (compositor_.handle_event(event)) {
+        apply_dock_shapes();
+        return;
+    }
     if (xembed_ && xembed_->handle_event(event)) {
         return;
     }
@@ -398,6 +403,11 @@ std::vector<DisplayInfo> X11Desktop::enumerate_displays() {
     }
     displays_ = query_displays();
     displays_stale_ = false;
+    // A server without XFixes tells nothing when a compositing manager comes or goes: look again
+    // as often as the displays are read.
+    if (compositor_.recheck()) {
+        apply_dock_shapes();
+    }
     displays_read_at_ms_ = now;
     return displays_;
 }
@@ -426,9 +436,21 @@ std::optional<DockWindowId> X11Desktop::create_dock_window(WindowBounds bounds) 
         return std::nullopt;
     }
     XDefineCursor(x_->display(), window->id(), cursors_.get(static_cast<PointerShape>(cursor_)));
+    window->set_shaped(docks_need_shape());
     DockWindowId id = next_id_++;
     docks_.emplace(id, std::move(window));
     return id;
+}
+
+bool X11Desktop::docks_need_shape() const {
+    return compositor_.can_shape() && !compositor_.present();
+}
+
+void X11Desktop::apply_dock_shapes() {
+    const bool shaped = docks_need_shape();
+    for (auto& [id, window] : docks_) {
+        window->set_shaped(shaped);
+    }
 }
 
 void X11Desktop::destroy_dock_window(DockWindowId window) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/x11/compositor_watch.h"
 #include "platform/x11/dock_stacking.h"
 #include "platform/x11/fd_watch.h"
 #include "platform/x11/sni_tray.h"
@@ -98,10 +99,14 @@ class X11Desktop final : public Desktop, public EventSource {
     std::vector<TrayMenuEntry> tray_menu_entries();
     void connect_sni();
     void keep_tray_on_bus();
+    // Cuts every dock to its outline while no compositing manager blends the screen.
+    bool docks_need_shape() const;
+    void apply_dock_shapes();
 
     std::unique_ptr<XConnection> x_;
     SteadyClock clock_;
     Cursors cursors_;
+    CompositorWatch compositor_;
     WindowMessageSink* sink_ = nullptr;
     std::map<DockWindowId, std::unique_ptr<DockWindow>> docks_;
     DockWindowId next_id_ = 1;

@@ -2,11 +2,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace velora::platform::x11 {
 namespace {
@@ -213,8 +215,51 @@ bool DockWindow::update(int left, int top, int width, int height, std::span<cons
         width_ = width;
         height_ = height;
     }
+    reshape();
     repaint();
     return true;
+}
+
+void DockWindow::set_shaped(bool on) {
+    if (window_ == 0 || on == shaped_) {
+        return;
+    }
+    shaped_ = on;
+    outline_sent_ = false;
+    outline_.clear();
+    if (on) {
+        reshape();
+    } else {
+        XShapeCombineMask(x_.display(), window_, ShapeBounding, 0, 0, None, ShapeSet);
+    }
+    XFlush(x_.display());
+}
+
+void DockWindow::reshape() {
+    if (!shaped_ || image_ == nullptr || image_->bytes_per_line % 4 != 0) {
+        return;
+    }
+    const int stride = image_->bytes_per_line / 4;
+    const std::span<const std::uint32_t> pixels(reinterpret_cast<const std::uint32_t*>(image_->data),
+                                                static_cast<std::size_t>(stride) *
+                                                    static_cast<std::size_t>(image_->height));
+    std::vector<OutlineRect> outline = opaque_outline(pixels, image_->width, image_->height, stride);
+    if (outline_sent_ && outline == outline_) {
+        return;  // an animation frame that did not move the outline sends nothing
+    }
+    // The protocol's rectangles are 16-bit; a window is never larger than that.
+    constexpr int kMax = std::numeric_limits<short>::max();
+    std::vector<XRectangle> rects;
+    rects.reserve(outline.size());
+    for (const OutlineRect& r : outline) {
+        rects.push_back(XRectangle{static_cast<short>(std::min(r.x, kMax)), static_cast<short>(std::min(r.y, kMax)),
+                                   static_cast<unsigned short>(std::min(r.width, kMax)),
+                                   static_cast<unsigned short>(std::min(r.height, kMax))});
+    }
+    XShapeCombineRectangles(x_.display(), window_, ShapeBounding, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, YXBanded);
+    outline_ = std::move(outline);
+    outline_sent_ = true;
 }
 
 void DockWindow::repaint() {

@@ -1,13 +1,16 @@
 // One dock window on X11: a 32-bit ARGB override of nothing, typed as a dock, above other windows,
 // on every desktop, outside the task bar and pager, never focused. Content arrives as premultiplied
 // BGRA pixels and is put with MIT-SHM (XPutImage when shared memory is unavailable), moved and resized
-// in the same step.
+// in the same step. Without a compositing manager the window can be cut to the outline of its
+// opaque pixels (shape_outline.h), so that its transparent corners do not show black.
 // Leaves out: input (polled by x11_pointer), the cursor shape (x11_cursors).
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "platform/x11/shape_outline.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_xlib.h"
 
@@ -33,12 +36,17 @@ class DockWindow {
     bool update(int left, int top, int width, int height, std::span<const std::uint32_t> pixels);
     // Puts the last content again (after an Expose).
     void repaint();
+    // On: the window shows only its outline from now on, following every update (the server must
+    // have the Shape extension). Off: the whole rectangle shows again.
+    void set_shaped(bool on);
+    bool shaped() const { return shaped_; }
 
   private:
     bool ensure_image(int width, int height);
     void release_image();
     void set_hints();
     void set_initial_state();
+    void reshape();
 
     XConnection& x_;
     ::Window window_ = 0;
@@ -49,6 +57,10 @@ class DockWindow {
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};
     bool image_uses_shm_ = false;
+
+    bool shaped_ = false;
+    bool outline_sent_ = false;
+    std::vector<OutlineRect> outline_;  // what the server was last given, to send only changes
 };
 
 }  // namespace velora::platform::x11

@@ -13,6 +13,7 @@
 #include "config/xdg_autostart_store.h"
 #include "icons/icon_cache.h"
 #include "main/app_main.h"
+#include "main/informational_options.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "platform/posix/posix_system.h"
 #include "render/app_icon.h"
@@ -84,6 +85,12 @@ velora::platform::x11::MenuPicture paint_menu(CairoCanvasFactory& canvases,
 
 int main(int argc, char** argv) {
     using namespace velora;
+    std::vector<std::string> args(argv, argv + argc);
+    // Answered before the display is opened: --help works over ssh and in a console as well.
+    if (auto text = informational_output(args)) {
+        const bool written = std::fputs(text->c_str(), stdout) >= 0;
+        return std::fflush(stdout) == 0 && written ? 0 : 1;
+    }
     auto connection = platform::x11::XConnection::open();
     if (!connection) {
         const char* display = std::getenv("DISPLAY");
@@ -105,7 +112,6 @@ int main(int argc, char** argv) {
     platform::posix::PosixSystem system;
     XdgAutostartStore autostart(system);
 
-    std::vector<std::string> args(argv, argv + argc);
     auto icons = platform::x11::XdgIconSource::for_this_desktop();
     NativePlatform native{desktop, system, {}, {}, {}, &autostart, icons.get()};
     native.monitor_platform = [] {
