@@ -45,7 +45,8 @@ done
 # Start-up is left out of the steady figure: ten seconds, or half of a shorter run.
 settle=10
 [ "$seconds" -ge 20 ] || settle=$((seconds / 2))
-floor_exe=$(dirname "$exe")/../../../tools/idle_floor
+# The reference is built beside the program: tools/idle_floor/idle_floor under the same build folder.
+floor_exe=${exe%/src/*}/tools/idle_floor/idle_floor
 if [ ! -x "$exe" ] || [ ! -x "$floor_exe" ]; then
   echo "no program at $exe or $floor_exe; build them with: cmake --preset ci && cmake --build --preset ci -j8" >&2
   exit 1
@@ -65,87 +66,14 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
 fi
 
-work=$(mktemp -d /tmp/velora-idle.XXXXXX)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do
-    kill "$p" 2>/dev/null || true
-  done
-  for p in "${pids[@]}"; do
-    wait "$p" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A private environment: runtime and configuration folders, no accessibility bus (no at-spi
-# daemon runs here, and neither program should wait for one).
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home NO_AT_BRIDGE=1
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-# A language already chosen, as on any start after the first: otherwise the first start's
-# language page stays open on one dock.
-mkdir -p "$XDG_CONFIG_HOME/VeloraMediaControl"
-echo "language=en" >"$XDG_CONFIG_HOME/VeloraMediaControl/config.ini"
-
-# Xvfb picks a free display number and writes it to the descriptor; -noreset keeps the monitors
-# below when their xrandr client disconnects.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 5760x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$work/display")
-# Three monitors of 1920x1080 (about 96 DPI) on the one screen.
-for i in 0 1 2; do
-  output=none
-  [ "$i" -eq 0 ] && output=screen
-  xrandr --setmonitor "M$i" "1920/508x1080/286+$((1920 * i))+0" "$output" >/dev/null
-done
-
-if [ -n "$wm" ]; then
-  command -v "$wm" >/dev/null || apt-get install -y --no-install-recommends "$wm" >/dev/null
-  "$wm" --sm-disable >"$work/wm.log" 2>&1 &
-  pids+=($!)
-  # The manager is up once it names itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-fi
-
-dbus-daemon --session --fork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-pid=4 4>"$work/dbus.pid"
-pids+=("$(cat "$work/dbus.pid")")
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  --load="module-null-sink sink_name=null" --load=module-native-protocol-unix >"$work/pulse.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  pactl info >/dev/null 2>&1 && break
-  sleep 0.1
-done
-pactl set-default-sink null
-
-# One second of a 440 Hz tone, looped by mpv.
-python3 - "$work/tone.wav" <<'EOF'
-import math, struct, sys, wave
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
-    frames = b"".join(struct.pack("<hh", v, v) for v in
-                      (int(8000 * math.sin(2 * math.pi * 440 * i / 44100)) for i in range(44100)))
-    w.writeframes(frames)
-EOF
+. bench/private_desktop.sh
+private_desktop_start "$wm"
 
 mpv_pid=
 start_player() {
   mpv --no-video --no-terminal --loop=inf "$work/tone.wav" >"$work/mpv.log" 2>&1 &
   mpv_pid=$!
-  pids+=("$mpv_pid")
+  track_pid "$mpv_pid"
   for _ in $(seq 100); do
     [ -n "$(pactl list short sink-inputs)" ] && break
     sleep 0.1
@@ -158,11 +86,6 @@ stop_player() {
 
 pointer_away() {
   xdotool mousemove 0 0 >/dev/null 2>&1 || true
-}
-
-# CPU time of every live thread of a process, in nanoseconds (the scheduler's own account).
-thread_cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d\n", ns}'
 }
 
 # measure NAME COMMAND...: prints "cpu_s peak_kb final_kb vcsw_per_s steady_cpu_percent". The

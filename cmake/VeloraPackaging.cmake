@@ -62,8 +62,10 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND TARGET velora-media-contr
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELORA_HOMEPAGE}")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELORA_CONTACT}")
-  # The library dependencies come from the linked libraries themselves (dpkg-shlibdeps).
+  # The library dependencies come from the linked libraries themselves (dpkg-shlibdeps), but for
+  # librsvg, which the program opens only when it first reads an SVG icon.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "librsvg2-2 (>= 2.52)")
   # Chinese texts need a CJK font; GNOME shows the tray icon only through an AppIndicator extension.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator")
@@ -78,6 +80,8 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND TARGET velora-media-contr
   set(CPACK_RPM_PACKAGE_GROUP "Applications/Multimedia")
   set(CPACK_RPM_PACKAGE_URL "${VELORA_HOMEPAGE}")
   set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
+  # Opened at run time, so the dependency generator cannot see it (librsvg2 on Fedora and openSUSE).
+  set(CPACK_RPM_PACKAGE_REQUIRES "librsvg2")
   set(CPACK_PACKAGE_RELOCATABLE OFF)
   set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
   set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")

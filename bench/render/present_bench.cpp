@@ -192,13 +192,20 @@ void BM_PresentWithSettingsPanel(benchmark::State& state) {
 }
 
 // The first frame of a dock whose every layer is new (a panel just opened, a tooltip just shown):
-// no kept picture fits, every call is drawn.
-void run_first_frame(benchmark::State& state, bool hovered, DockPanel panel) {
+// no kept picture fits, every call is drawn. The texts were shaped before (a fresh factory over the
+// program's text cache), as every text of a panel is once the panel has been shown in the session;
+// the Cold rows below keep nothing at all, not even shaped texts.
+void run_first_frame(benchmark::State& state, bool hovered, DockPanel panel, bool cold = false) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, hovered, 1.0F, std::move(panel));
     const PresentSettings present{&scene.settings, false, std::nullopt};
+    const auto texts = platform::cairo::make_cairo_text_cache();
+    {
+        platform::cairo::CairoCanvasFactory warm(texts);
+        present_dock(scene.dock, present, scene.desktop, warm, {}, scene.now);
+    }
     for (auto _ : state) {
-        platform::cairo::CairoCanvasFactory fresh;
+        platform::cairo::CairoCanvasFactory fresh(cold ? nullptr : texts);
         present_dock(scene.dock, present, scene.desktop, fresh, {}, scene.now);
         benchmark::ClobberMemory();
     }
@@ -213,6 +220,27 @@ void BM_FirstFrameWithTileCard(benchmark::State& state) {
 }
 void BM_FirstFrameWithSettingsPanel(benchmark::State& state) {
     run_first_frame(state, false, DockPanel::of(DockPanelKind::Settings));
+}
+void BM_FirstFrameLanguagePage(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::of(DockPanelKind::LanguagePage));
+}
+void BM_FirstFrameAboutPage(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::of(DockPanelKind::AboutPage));
+}
+void BM_FirstFrameUserGuidePage(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::of(DockPanelKind::UserGuidePage));
+}
+void BM_ColdFrameSevenTilesHovered(benchmark::State& state) {
+    run_first_frame(state, true, DockPanel::none(), true);
+}
+void BM_ColdFrameWithTileCard(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::tile_card("demo:2"), true);
+}
+void BM_ColdFrameWithSettingsPanel(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::of(DockPanelKind::Settings), true);
+}
+void BM_ColdFrameUserGuidePage(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::of(DockPanelKind::UserGuidePage), true);
 }
 
 // The frame in which a panel opens or the tooltip appears over a dock shown before: the tiles and
@@ -292,6 +320,13 @@ BENCHMARK(BM_PresentWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(bench
 BENCHMARK(BM_FirstFrameSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameLanguagePage)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameAboutPage)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameUserGuidePage)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdFrameSevenTilesHovered)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdFrameWithTileCard)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdFrameWithSettingsPanel)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdFrameUserGuidePage)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowingTooltip)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpeningTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpeningSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);

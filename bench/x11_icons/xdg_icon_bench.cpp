@@ -8,17 +8,17 @@
 #include <fstream>
 #include <string>
 
-#include "platform/x11/desktop_entry_index.h"
-#include "platform/x11/icon_image.h"
-#include "platform/x11/icon_theme.h"
-#include "platform/x11/xdg_icon_source.h"
+#include "platform/xdg/desktop_entry_index.h"
+#include "platform/xdg/icon_image.h"
+#include "platform/xdg/icon_theme.h"
+#include "platform/xdg/xdg_icon_source.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using velora::platform::x11::IconThemeLookup;
-using velora::platform::x11::XdgIconLocations;
-using velora::platform::x11::XdgIconSource;
+using velora::platform::xdg::IconThemeLookup;
+using velora::platform::xdg::XdgIconLocations;
+using velora::platform::xdg::XdgIconSource;
 
 void write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -111,7 +111,7 @@ void BM_DesktopEntryScan(benchmark::State& state) {
     auto& d = desktop();
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            velora::platform::x11::DesktopEntryIndex::scan(d.locations.application_dirs));
+            velora::platform::xdg::DesktopEntryIndex::scan(d.locations.application_dirs));
     }
 }
 BENCHMARK(BM_DesktopEntryScan)->Unit(benchmark::kMillisecond);
@@ -134,7 +134,7 @@ void BM_SvgAt256(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(velora::platform::x11::load_svg_icon(path));
+        benchmark::DoNotOptimize(velora::platform::xdg::load_svg_icon(path));
     }
 }
 BENCHMARK(BM_SvgAt256)->Unit(benchmark::kMillisecond);

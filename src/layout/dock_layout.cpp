@@ -187,7 +187,7 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         for (std::uint64_t i = 0; i < n; ++i) {
             const float fi = static_cast<float>(i);
             layout.slots.push_back(
-                {body_x + m.padding + fi * (m.tile + m.gap), body_y + m.padding, m.tile, m.tile, first + i});
+                {{body_x + m.padding + fi * (m.tile + m.gap), body_y + m.padding, m.tile, m.tile}, first + i});
         }
         if (attached && card_tile) {
             const TileSlot& slot = layout.slots[*card_tile - first];
@@ -214,7 +214,7 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         for (std::uint64_t i = 0; i < n; ++i) {
             const float fi = static_cast<float>(i);
             layout.slots.push_back(
-                {body_x + m.padding, 8.0F + m.padding + fi * (m.tile + m.gap), m.tile, m.tile, first + i});
+                {{body_x + m.padding, 8.0F + m.padding + fi * (m.tile + m.gap), m.tile, m.tile}, first + i});
         }
         if (attached && card_tile) {
             const TileSlot& slot = layout.slots[*card_tile - first];

@@ -28,6 +28,33 @@ class ApartmentScope {
     bool joined_;
 };
 
+// The two deadlines of one activation, both from its start.
+class Deadlines {
+  public:
+    explicit Deadlines(const platform::Clock& clock)
+        : clock_(clock),
+          start_(clock.now()),
+          search_ends_(start_ + tab_search_budget),
+          activation_ends_(start_ + activation_budget) {}
+
+    bool search_over() const { return clock_.now() >= search_ends_; }
+    bool activation_over() const { return clock_.now() >= activation_ends_; }
+    platform::Duration search_left() const { return search_ends_ - clock_.now(); }
+
+  private:
+    const platform::Clock& clock_;
+    platform::Instant start_;
+    platform::Instant search_ends_;
+    platform::Instant activation_ends_;
+};
+
+// A window that came forward after the deadline would surprise a user who has moved on.
+void raise_in_time(WindowHandle w, platform::WindowSource& windows, const Deadlines& deadlines) {
+    if (!deadlines.activation_over()) {
+        raise_window(w, windows);
+    }
+}
+
 struct FoundTab {
     std::unique_ptr<platform::AutomationElement> element;
     int level = 0;
@@ -49,11 +76,13 @@ std::vector<WindowHandle> tab_search_windows(const MediaItem& item, platform::Wi
 }
 
 // A tab strip that a web page draws itself lies below a document element; its tabs are the page's,
-// not the browser's. The walk is bounded, and stops at the window's own element.
-bool inside_document(platform::AutomationWalker& walker, platform::AutomationElement& tab) {
+// not the browser's. The walk is bounded, and stops at the window's own element (or when the
+// search's time is up, which discards the tab anyway).
+bool inside_document(platform::AutomationWalker& walker, platform::AutomationElement& tab,
+                     const Deadlines& deadlines) {
     platform::AutomationElement* current = &tab;
     std::unique_ptr<platform::AutomationElement> parent;
-    for (int step = 0; step < tab_ancestor_steps; ++step) {
+    for (int step = 0; step < tab_ancestor_steps && !deadlines.search_over(); ++step) {
         platform::ParentStep up = walker.parent(*current);
         if (up.kind != platform::ParentStep::Kind::Element || !up.element) {
             return false;
@@ -67,20 +96,24 @@ bool inside_document(platform::AutomationWalker& walker, platform::AutomationEle
     return false;
 }
 
-// The window's tab of the highest level; among equals the first in the tree's order.
+// The window's tab of the highest level; among equals the first in the tree's order. A search
+// that runs out of time ends without a tab: answers that came late are not trusted to be current.
 std::optional<FoundTab> best_tab_in_window(platform::AutomationClient& client, WindowHandle w,
-                                           const MediaItem& item) {
+                                           const MediaItem& item, const Deadlines& deadlines) {
     std::unique_ptr<platform::AutomationWindow> window = client.window(w);
-    if (!window) {
+    if (!window || deadlines.search_over()) {
         return std::nullopt;
     }
     auto tabs = window->tab_items();
-    if (!tabs || tabs->empty()) {
+    if (!tabs || tabs->empty() || deadlines.search_over()) {
         return std::nullopt;
     }
     std::unique_ptr<platform::AutomationWalker> walker = window->walker();
     std::optional<FoundTab> best;
     for (auto& tab : *tabs) {
+        if (deadlines.search_over()) {
+            return std::nullopt;
+        }
         if (!tab) {
             continue;
         }
@@ -96,7 +129,7 @@ std::optional<FoundTab> best_tab_in_window(platform::AutomationClient& client, W
         if (best && level <= best->level) {
             continue;
         }
-        if (walker && inside_document(*walker, *tab)) {
+        if (walker && inside_document(*walker, *tab, deadlines)) {
             continue;
         }
         best = FoundTab{std::move(tab), level, w};
@@ -104,30 +137,34 @@ std::optional<FoundTab> best_tab_in_window(platform::AutomationClient& client, W
     return best;
 }
 
-// Selects the tab that shows the media and raises its window; false when no tab was found.
+// Selects the tab that shows the media and raises its window; false when no tab was found in the
+// search's time.
 bool select_playing_tab(const MediaItem& item, platform::WindowSource& windows,
-                        platform::Automation& automation) {
+                        platform::Automation& automation, const Deadlines& deadlines) {
     const std::vector<WindowHandle> candidates = tab_search_windows(item, windows);
     if (candidates.empty()) {
         return false;
     }
-    std::unique_ptr<platform::AutomationClient> client = automation.create_client();
+    std::unique_ptr<platform::AutomationClient> client = automation.create_client(deadlines.search_left());
     if (!client) {
         return false;
     }
     std::optional<FoundTab> best;
     for (const WindowHandle w : candidates) {
-        std::optional<FoundTab> found = best_tab_in_window(*client, w, item);
+        if (deadlines.search_over()) {
+            return false;
+        }
+        std::optional<FoundTab> found = best_tab_in_window(*client, w, item, deadlines);
         if (found && (!best || found->level > best->level)) {
             best = std::move(found);
         }
     }
-    if (!best) {
+    if (!best || deadlines.search_over()) {
         return false;
     }
     // A tab without a selection pattern cannot be selected; its window still comes forward.
     best->element->select();
-    raise_window(best->window, windows);
+    raise_in_time(best->window, windows, deadlines);
     return true;
 }
 
@@ -135,9 +172,9 @@ bool still_shown(WindowHandle w, platform::WindowSource& windows) {
     return windows.is_window(w) && windows.is_visible(w);
 }
 
-void raise_best_window(const MediaItem& item, platform::WindowSource& windows) {
+void raise_best_window(const MediaItem& item, platform::WindowSource& windows, const Deadlines& deadlines) {
     if (item.window && still_shown(*item.window, windows)) {
-        raise_window(*item.window, windows);
+        raise_in_time(*item.window, windows, deadlines);
         return;
     }
     // The remembered window is gone (or there was none): look again.
@@ -146,7 +183,7 @@ void raise_best_window(const MediaItem& item, platform::WindowSource& windows) {
     }
     const std::optional<WindowInfo> found = match_item_window(survey_windows(windows), item);
     if (found && still_shown(found->window, windows)) {
-        raise_window(found->window, windows);
+        raise_in_time(found->window, windows, deadlines);
     }
 }
 
@@ -171,12 +208,19 @@ bool start_activation(const MediaItem& item, ActivationPlatform sources, const T
 
 void activate_window(const MediaItem& item, platform::WindowSource& windows,
                      platform::Automation& automation) {
+    const platform::SteadyClock clock;
+    activate_window(item, windows, automation, clock);
+}
+
+void activate_window(const MediaItem& item, platform::WindowSource& windows, platform::Automation& automation,
+                     const platform::Clock& clock) {
+    const Deadlines deadlines(clock);
     const ApartmentScope apartment(automation);
     if (item.state != PlaybackState::NonMedia && automation.supports_tab_items() &&
-        select_playing_tab(item, windows, automation)) {
+        select_playing_tab(item, windows, automation, deadlines)) {
         return;
     }
-    raise_best_window(item, windows);
+    raise_best_window(item, windows, deadlines);
 }
 
 void raise_window(std::optional<WindowHandle> w, platform::WindowSource& windows) {

@@ -2,8 +2,14 @@
 // for a media session that plays in a browser the tab that shows the media is selected first, found
 // through the automation tree; otherwise (or when no tab is found) the best window is raised.
 // Nothing is reported back; every failure on the way is silent.
+//
+// The activation has a deadline: a browser whose automation provider hangs must neither hold the
+// thread nor bring its window forward long after the press, when the user has moved on. The tab
+// search gets the first share of the time; what is left is for raising the window when the search
+// found nothing or ran out. Once the activation's deadline has passed nothing is raised.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -13,6 +19,7 @@
 
 #include "media/media_item.h"
 #include "platform/automation.h"
+#include "platform/clock.h"
 #include "platform/window_source.h"
 
 namespace velora {
@@ -22,6 +29,10 @@ inline constexpr std::string_view activation_thread_name = "activate-playing-win
 inline constexpr std::size_t activation_stack_size = std::size_t{1} << 20;
 // How far up the tree a tab's ancestors are looked at for a document element.
 inline constexpr int tab_ancestor_steps = 16;
+// From the press to the last moment a window may still come forward.
+inline constexpr std::chrono::milliseconds activation_budget{2500};
+// The tab search's share of it; every automation call of the search ends within it.
+inline constexpr std::chrono::milliseconds tab_search_budget{2000};
 
 // The platform objects an activation thread uses. They are shared with the thread, which may
 // outlive the caller's interest in them; both must be safe to use from several threads at once.
@@ -41,9 +52,12 @@ bool start_activation(const MediaItem& item, ActivationPlatform sources);
 bool start_activation(const MediaItem& item, ActivationPlatform sources, const ThreadStarter& start_thread);
 
 // The thread body: the tab search (not for sound without a media session, and only where the
-// platform has tab items), then the fallback that raises the remembered or the best window.
+// platform has tab items), then the fallback that raises the remembered or the best window. The
+// budgets above are measured on `clock` from the call.
 void activate_window(const MediaItem& item, platform::WindowSource& windows,
                      platform::Automation& automation);
+void activate_window(const MediaItem& item, platform::WindowSource& windows, platform::Automation& automation,
+                     const platform::Clock& clock);
 
 // Restores a minimised window and makes it the foreground window, working around the foreground
 // lock; does nothing for a window that is gone or invisible.

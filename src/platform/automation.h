@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "media/media_item.h"
+#include "platform/clock.h"
 
 namespace velora::platform {
 
@@ -58,7 +59,8 @@ class AutomationWindow {
     virtual std::unique_ptr<AutomationWalker> walker() = 0;
 };
 
-// An automation client (CoCreateInstance of CUIAutomation).
+// An automation client (CoCreateInstance of CUIAutomation8, or of CUIAutomation where that class
+// is missing).
 class AutomationClient {
   public:
     virtual ~AutomationClient() = default;
@@ -79,8 +81,12 @@ class Automation {
     virtual bool begin_thread() = 0;
     virtual void end_thread() = 0;
 
-    // Null when no client can be created; the tab search then gives up.
-    virtual std::unique_ptr<AutomationClient> create_client() = 0;
+    // Null when no client can be created; the tab search then gives up. Every call through the
+    // client and the objects it hands out ends within `time_left` from now where the platform can
+    // bound it (a call to a provider that does not answer fails at the end); once the time is up,
+    // calls fail without being made. The caller still checks its own deadline: a platform without
+    // time-outs may answer late.
+    virtual std::unique_ptr<AutomationClient> create_client(Duration time_left) = 0;
 };
 
 }  // namespace velora::platform

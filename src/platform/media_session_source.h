@@ -45,7 +45,8 @@ struct MediaPlaybackInfo {
 };
 
 // What a metadata fetch gave; each field is absent when that one read failed, so a failed title
-// read still leaves the artist. Texts are UTF-8, untrimmed.
+// read still leaves the artist. Texts are UTF-8, untrimmed. The album artist stands in for an
+// artist that is absent or empty once trimmed, and is read only then.
 struct MediaMetadata {
     std::optional<std::string> title;
     std::optional<std::string> artist;

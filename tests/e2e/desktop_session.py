@@ -61,6 +61,35 @@ def write_tone(path, seconds, frequency=440.0, amplitude=0.5, rate=44100):
         w.writeframes(bytes(frames))
 
 
+def start_xvfb(log_path, width, height, extra=()):
+    """Xvfb on a display number it picks itself, local connections only; (process, ":N")."""
+    read_end, write_end = os.pipe()
+    log = open(log_path, "ab")
+    # -noreset: the server would otherwise forget the monitors when the last client leaves.
+    popen = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+                              "-screen", "0", f"{width}x{height}x24", *extra],
+                             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+    log.close()
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 10
+    try:
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or popen.poll() is not None:
+                raise AssertionError("Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise AssertionError("Xvfb did not report its display")
+            number += chunk
+    except AssertionError:
+        popen.kill()
+        popen.wait()
+        raise
+    finally:
+        os.close(read_end)
+    return popen, ":" + number.decode().strip()
+
+
 class Image:
     """A screenshot as RGB bytes (from a binary PPM)."""
 
@@ -204,26 +233,8 @@ class DesktopSession:
     def start_x(self, width=1280, height=800, monitors=None):
         """Xvfb on a display number it picks itself; `monitors` is a list of (name, x, y, w, h)
         set up as XRandR monitors (the first takes the screen's output, hiding the default one)."""
-        read_end, write_end = os.pipe()
-        log = open(self.path("xvfb.log"), "ab")
-        # -noreset: the server would otherwise forget the monitors when the last client leaves.
-        popen = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                                  "-screen", "0", f"{width}x{height}x24"],
-                                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        log.close()
-        os.close(write_end)
+        popen, self.display = start_xvfb(self.path("xvfb.log"), width, height)
         self.processes.append(Process("xvfb", popen, self.path("xvfb.log")))
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or popen.poll() is not None:
-                raise AssertionError("Xvfb did not start")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise AssertionError("Xvfb did not report its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
         for i, (name, x, y, w, h) in enumerate(monitors or []):
             output = "screen" if i == 0 else "none"

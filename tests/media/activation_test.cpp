@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/fake/fake_automation.h"
+#include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_window_source.h"
 
 namespace velora {
@@ -16,6 +18,7 @@ namespace {
 
 using platform::ParentStep;
 using platform::fake::FakeAutomation;
+using platform::fake::FakeClock;
 using platform::fake::FakeWindowSource;
 using platform::fake::RaiseCall;
 using platform::fake::RaiseCallKind;
@@ -349,6 +352,110 @@ TEST(ActivateWindowTest, AncestorWalkIsBoundedPerTab) {
     activate_window(playing_video(), desktop.windows, desktop.automation);
     EXPECT_EQ(desktop.automation.parent_calls, tab_ancestor_steps);
 }
+
+// A provider that answers slowly, late or never: the search gives up at its share of the time,
+// the fallback raises only inside the activation's budget, and an answer that comes after the
+// deadline brings nothing forward.
+struct DeadlineCase {
+    const char* what;
+    const char* slow_call;
+    WindowHandle slow_window;  // 0: the call is slow for every window
+    std::chrono::milliseconds takes;
+    std::function<void(Desktop&)> script;
+    std::vector<WindowHandle> searched;
+    std::vector<TabSelection> selections;
+    std::optional<WindowHandle> raised;
+    friend void PrintTo(const DeadlineCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ActivationDeadlineTest : public ::testing::TestWithParam<DeadlineCase> {};
+
+TEST_P(ActivationDeadlineTest, NothingComesForwardLate) {
+    const auto& c = GetParam();
+    Desktop desktop;
+    c.script(desktop);
+    FakeClock clock;
+    desktop.automation.on_call = [&](std::string_view call, WindowHandle w) {
+        if (call == c.slow_call && (c.slow_window == 0 || w == c.slow_window)) {
+            clock.advance(c.takes);
+        }
+    };
+    activate_window(playing_video(), desktop.windows, desktop.automation, clock);
+    EXPECT_EQ(desktop.automation.windows_searched, c.searched) << c.what;
+    EXPECT_EQ(desktop.automation.selections, c.selections) << c.what;
+    EXPECT_EQ(desktop.raised(), c.raised) << c.what;
+    // The client is told the search's whole share: nothing was spent before it was made.
+    EXPECT_EQ(desktop.automation.client_time_left,
+              std::vector<platform::Duration>{platform::Duration(tab_search_budget)})
+        << c.what;
+    EXPECT_EQ(desktop.automation.threads_begun, desktop.automation.threads_ended) << c.what;
+}
+
+using std::chrono::milliseconds;
+
+INSTANTIATE_TEST_SUITE_P(
+    SlowProvider, ActivationDeadlineTest,
+    ::testing::Values(
+        DeadlineCase{"a slow window inside the share: the search goes on",
+                     "window",
+                     kChromeA,
+                     milliseconds(1500),
+                     [](Desktop& d) { d.automation.windows[kChromeB] = tabs({tab("Lofi Beats")}); },
+                     {kChromeA, kChromeB, kChromeMinimized},
+                     {{kChromeB, 0}},
+                     kChromeB},
+        DeadlineCase{"the first window's element takes the share: the next is not searched",
+                     "window",
+                     kChromeA,
+                     tab_search_budget,
+                     [](Desktop& d) { d.automation.windows[kChromeB] = tabs({tab("Lofi Beats")}); },
+                     {kChromeA},
+                     {},
+                     kChromeMinimized},
+        DeadlineCase{"tab list after the share, inside the budget: the fallback raises",
+                     "tab_items",
+                     kChromeA,
+                     milliseconds(2100),
+                     [](Desktop& d) { d.automation.windows[kChromeA] = tabs({tab("Lofi Beats")}); },
+                     {kChromeA},
+                     {},
+                     kChromeMinimized},
+        DeadlineCase{"tab list 12 s late: nothing selected, nothing raised",
+                     "tab_items",
+                     kChromeA,
+                     milliseconds(12000),
+                     [](Desktop& d) { d.automation.windows[kChromeA] = tabs({tab("Lofi Beats")}); },
+                     {kChromeA},
+                     {},
+                     std::nullopt},
+        DeadlineCase{"a name read past the share: the tabs after it are not looked at",
+                     "name",
+                     0,
+                     milliseconds(2100),
+                     [](Desktop& d) {
+                         d.automation.windows[kChromeA] = tabs({tab("Mail"), tab("Lofi Beats")});
+                     },
+                     {kChromeA},
+                     {},
+                     kChromeMinimized},
+        DeadlineCase{"the ancestor walk runs past the share: it stops, the fallback raises",
+                     "parent",
+                     0,
+                     milliseconds(1000),
+                     [](Desktop& d) {
+                         d.automation.windows[kChromeA] = tabs({tab("Lofi Beats", {false, false, false})});
+                     },
+                     {kChromeA},
+                     {},
+                     kChromeMinimized},
+        DeadlineCase{"Select answers after the budget: the window stays where it is",
+                     "select",
+                     0,
+                     milliseconds(3000),
+                     [](Desktop& d) { d.automation.windows[kChromeA] = tabs({tab("Lofi Beats")}); },
+                     {kChromeA, kChromeB, kChromeMinimized},
+                     {{kChromeA, 0}},
+                     std::nullopt}));
 
 // raise_window's decisions, call by call.
 struct RaiseCase {

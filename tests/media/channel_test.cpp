@@ -84,7 +84,7 @@ TEST(Channel, AWaitingReceiverWakesWhenTheLastSenderGoes) {
 
 TEST(Channel, AWaitingReceiverWakesForAValueFromAnotherThread) {
     auto [tx, rx] = make_channel<int>();
-    std::thread sender([&tx] { tx.send(42); });
+    std::thread sender([&sender_end = tx] { sender_end.send(42); });
     auto got = rx.receive_until(far_deadline());
     sender.join();
     ASSERT_EQ(got.status, ReceiveStatus::Received);

@@ -38,7 +38,7 @@ struct OneTile {
         if (levels.glow > 0.0F || levels.mark > 0.0F) {
             effects[tiles[0].key] = levels;
         }
-        inputs.layout.slots.push_back(TileSlot{10, 10, 44, 44, 0});
+        inputs.layout.slots.push_back(TileSlot{{10, 10, 44, 44}, 0});
         inputs.layout.body = RectF{0, 0, 64, 64};
         inputs.layout.clip = RectF{1, 1, 62, 62};
         inputs.tiles = tiles;
@@ -260,7 +260,7 @@ TEST(ActionMark, FaintMarkIsNotDrawn) {
 
 TEST(DrawTiles, SlotPastTheListIsSkippedAndTilesAreClipped) {
     OneTile f(item("k", "Player", PlaybackState::Audio));
-    f.inputs.layout.slots.push_back(TileSlot{60, 10, 44, 44, 5});
+    f.inputs.layout.slots.push_back(TileSlot{{60, 10, 44, 44}, 5});
     const auto calls = record_tiles(f.inputs);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().op, DrawOp::SetClip);

@@ -34,8 +34,8 @@ class SlotHitTest : public ::testing::TestWithParam<HitCase> {};
 TEST_P(SlotHitTest, EdgesAreInclusiveAndTheFirstTouchingSlotWins) {
     DockLayout layout;
     layout.body = {0, 0, 100, 40};
-    layout.slots.push_back({10, 10, 20, 20, 4});
-    layout.slots.push_back({30, 10, 20, 20, 5});  // touches the first at x 30
+    layout.slots.push_back({{10, 10, 20, 20}, 4});
+    layout.slots.push_back({{30, 10, 20, 20}, 5});  // touches the first at x 30
     const HotControl hit = hit_test(layout, GetParam().point);
     EXPECT_EQ(hit.kind, GetParam().kind);
     if (GetParam().kind == HotKind::Tile) {

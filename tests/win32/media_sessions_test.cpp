@@ -48,8 +48,8 @@ HRESULT make_string(const char* text, HSTRING* out) {
 }
 
 struct FakeTypeReference : StackObject<abi::PlaybackTypeReference> {
-    std::int32_t value = 2;
-    HRESULT STDMETHODCALLTYPE get_Value(std::int32_t* v) noexcept override {
+    abi::MediaPlaybackType value = abi::MediaPlaybackType::Video;
+    HRESULT STDMETHODCALLTYPE get_Value(abi::MediaPlaybackType* v) noexcept override {
         *v = value;
         return S_OK;
     }
@@ -97,10 +97,17 @@ struct FakePlaybackInfo : StackObject<abi::ISessionPlaybackInfo> {
 };
 
 struct FakeProperties : StackObject<abi::ISessionMediaProperties> {
+    const char* artist = " ";
+    int album_artist_reads = 0;
     HRESULT STDMETHODCALLTYPE get_Title(HSTRING*) noexcept override { return E_FAIL; }  // a failing read
     HRESULT STDMETHODCALLTYPE get_Subtitle(HSTRING*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_AlbumArtist(HSTRING* v) noexcept override { return make_string("Band", v); }
-    HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* v) noexcept override { return make_string(" ", v); }
+    HRESULT STDMETHODCALLTYPE get_AlbumArtist(HSTRING* v) noexcept override {
+        ++album_artist_reads;
+        return make_string("Band", v);
+    }
+    HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* v) noexcept override {
+        return artist != nullptr ? make_string(artist, v) : E_FAIL;
+    }
 };
 
 template <typename T>
@@ -231,9 +238,24 @@ TEST_F(WinRtMediaSessionTest, ReadsIdStatusAndOptionalType) {
 TEST_F(WinRtMediaSessionTest, MetadataKeepsEachReadSeparately) {
     const auto metadata = session_->fetch_metadata(milliseconds(1500));
     ASSERT_TRUE(metadata);
-    EXPECT_EQ(metadata->title, std::nullopt);  // its read failed; the others still happen
-    EXPECT_EQ(metadata->artist, " ");          // untrimmed: trimming is the caller's
-    EXPECT_EQ(metadata->album_artist, "Band");
+    EXPECT_EQ(metadata->title, std::nullopt);   // its read failed; the others still happen
+    EXPECT_EQ(metadata->artist, " ");           // untrimmed: trimming is the caller's
+    EXPECT_EQ(metadata->album_artist, "Band");  // the artist is empty once trimmed
+
+    // The album artist is read only where it stands in for the artist.
+    struct ArtistCase {
+        const char* artist;
+        std::optional<std::string> album_artist;
+    };
+    for (const ArtistCase& c :
+         {ArtistCase{"Singer", std::nullopt}, ArtistCase{"", "Band"}, ArtistCase{nullptr, "Band"}}) {
+        fake_.properties.artist = c.artist;
+        fake_.properties.album_artist_reads = 0;
+        const auto fetched = session_->fetch_metadata(milliseconds(1500));
+        ASSERT_TRUE(fetched);
+        EXPECT_EQ(fetched->album_artist, c.album_artist) << (c.artist ? c.artist : "(failed read)");
+        EXPECT_EQ(fake_.properties.album_artist_reads, c.album_artist ? 1 : 0);
+    }
 
     fake_.properties_operation.status = Started;  // a fetch that never finishes
     EXPECT_EQ(session_->fetch_metadata(milliseconds(0)), std::nullopt);

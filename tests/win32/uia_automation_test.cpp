@@ -2,6 +2,7 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,6 +38,9 @@ const SlotCase kSlots[] = {
     {"ElementArray_GetElement", slot_of(&uia::IElementArray::GetElement), 4},
     {"TreeWalker_GetParentElement", slot_of(&uia::ITreeWalker::GetParentElement), 3},
     {"SelectionItemPattern_Select", slot_of(&uia::ISelectionItemPattern::Select), 3},
+    {"Automation2_GetAutoSetFocus", slot_of(&uia::IAutomation2::get_AutoSetFocus), 58},
+    {"Automation2_PutConnectionTimeout", slot_of(&uia::IAutomation2::put_ConnectionTimeout), 61},
+    {"Automation2_PutTransactionTimeout", slot_of(&uia::IAutomation2::put_TransactionTimeout), 63},
 };
 
 class UiaSlot : public ::testing::TestWithParam<SlotCase> {};
@@ -72,7 +76,7 @@ TEST_P(NoAutomationClient, RaisesTheWindowWithoutTabSearch) {
         ++asked;
         return ComPtr<uia::IAutomation>();
     });
-    EXPECT_EQ(automation.create_client(), nullptr);
+    EXPECT_EQ(automation.create_client(std::chrono::seconds(2)), nullptr);
     asked = 0;
 
     MediaItem item;
@@ -127,7 +131,7 @@ TEST(UiaAutomationSystem, ClientAnswersForRealWindows) {
     UiaAutomation automation;
     ASSERT_TRUE(automation.begin_thread());
     {
-        auto client = automation.create_client();
+        auto client = automation.create_client(std::chrono::seconds(2));
         if (client) {
             TestWindow window({L"No tabs here", WS_OVERLAPPEDWINDOW | WS_VISIBLE});
             auto element = client->window(window.handle());

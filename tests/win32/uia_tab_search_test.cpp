@@ -6,6 +6,8 @@
 // windows.h first: oleauto.h builds on its types.
 #include <oleauto.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -177,11 +179,28 @@ struct FakeWalker final : Counted<uia::ITreeWalker> {
     }
 };
 
-struct FakeAutomation final : Counted<uia::IAutomation> {
+// The newer client where `has_timeouts` is set (it then answers IAutomation2 and records the
+// time-outs written), the older one otherwise.
+struct FakeAutomation final : Counted<uia::IAutomation2> {
     ComPtr<FakeElement> window;
     WindowHandle window_handle = 0;
     bool control_view = true;
     bool raw_view = true;
+    bool has_timeouts = false;
+    int element_requests = 0;
+    std::vector<DWORD> connection_writes;
+    std::vector<DWORD> transaction_writes;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (riid == IID_IUnknown || riid == to_guid(uia::kIidAutomation) ||
+            (has_timeouts && riid == to_guid(uia::kIidAutomation2))) {
+            AddRef();
+            *out = static_cast<uia::IAutomation2*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
 
     HRESULT STDMETHODCALLTYPE CompareElements(uia::IElement* a, uia::IElement* b, BOOL* same) override {
         *same = a == b ? TRUE : FALSE;
@@ -190,6 +209,7 @@ struct FakeAutomation final : Counted<uia::IAutomation> {
     UNUSED_SLOT(4)
     UNUSED_SLOT(5)
     HRESULT STDMETHODCALLTYPE ElementFromHandle(void* hwnd, uia::IElement** element) override {
+        ++element_requests;
         *element = nullptr;
         if (!window || from_hwnd(static_cast<HWND>(hwnd)) != window_handle) {
             return E_FAIL;
@@ -226,6 +246,52 @@ struct FakeAutomation final : Counted<uia::IAutomation> {
         c->property = property;
         c->value = value;
         *condition = c;
+        return S_OK;
+    }
+    UNUSED_SLOT(24)
+    UNUSED_SLOT(25)
+    UNUSED_SLOT(26)
+    UNUSED_SLOT(27)
+    UNUSED_SLOT(28)
+    UNUSED_SLOT(29)
+    UNUSED_SLOT(30)
+    UNUSED_SLOT(31)
+    UNUSED_SLOT(32)
+    UNUSED_SLOT(33)
+    UNUSED_SLOT(34)
+    UNUSED_SLOT(35)
+    UNUSED_SLOT(36)
+    UNUSED_SLOT(37)
+    UNUSED_SLOT(38)
+    UNUSED_SLOT(39)
+    UNUSED_SLOT(40)
+    UNUSED_SLOT(41)
+    UNUSED_SLOT(42)
+    UNUSED_SLOT(43)
+    UNUSED_SLOT(44)
+    UNUSED_SLOT(45)
+    UNUSED_SLOT(46)
+    UNUSED_SLOT(47)
+    UNUSED_SLOT(48)
+    UNUSED_SLOT(49)
+    UNUSED_SLOT(50)
+    UNUSED_SLOT(51)
+    UNUSED_SLOT(52)
+    UNUSED_SLOT(53)
+    UNUSED_SLOT(54)
+    UNUSED_SLOT(55)
+    UNUSED_SLOT(56)
+    UNUSED_SLOT(57)
+    HRESULT STDMETHODCALLTYPE get_AutoSetFocus(BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_AutoSetFocus(BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ConnectionTimeout(DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ConnectionTimeout(DWORD ms) override {
+        connection_writes.push_back(ms);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_TransactionTimeout(DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_TransactionTimeout(DWORD ms) override {
+        transaction_writes.push_back(ms);
         return S_OK;
     }
 };
@@ -305,6 +371,64 @@ TEST_P(UiaTabSearch, SelectsTheTabAndRaisesTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tree, UiaTabSearch, ::testing::ValuesIn(kTabSearch),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velora::platform::win32
+
+namespace velora::platform::win32 {
+namespace {
+
+// A client with time-outs: each call is bounded by the caps, or by what is left of the caller's
+// time when that is less; once the time is up no call reaches the provider.
+struct BudgetCase {
+    const char* name;
+    std::chrono::milliseconds time_left;
+    bool has_timeouts;
+    int element_requests;
+};
+
+const BudgetCase kBudgets[] = {
+    {"PlentyOfTimeGetsTheCaps", std::chrono::milliseconds(2000), true, 1},
+    {"LittleTimeCapsAtWhatIsLeft", std::chrono::milliseconds(300), true, 1},
+    {"NoTimeLeftMakesNoCall", std::chrono::milliseconds(0), true, 0},
+    {"OlderClientHasNoTimeouts", std::chrono::milliseconds(2000), false, 1},
+};
+
+class UiaCallBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(UiaCallBudget, BoundsEveryCall) {
+    const BudgetCase& c = GetParam();
+    auto* automation = new FakeAutomation;
+    automation->has_timeouts = c.has_timeouts;
+    automation->window_handle = kBrowser;
+    automation->window = ComPtr<FakeElement>::attach(new FakeElement);
+    ComPtr<uia::IAutomation> held = ComPtr<uia::IAutomation>::attach(automation);
+    UiaAutomation uia([held] { return held; });
+
+    auto client = uia.create_client(c.time_left);
+    ASSERT_NE(client, nullptr);
+    const bool found = client->window(kBrowser) != nullptr;
+    EXPECT_EQ(found, c.element_requests > 0);
+    EXPECT_EQ(automation->element_requests, c.element_requests);
+    if (!c.has_timeouts || c.element_requests == 0) {
+        EXPECT_TRUE(automation->connection_writes.empty());
+        EXPECT_TRUE(automation->transaction_writes.empty());
+        return;
+    }
+    ASSERT_EQ(automation->connection_writes.size(), 1U);
+    ASSERT_EQ(automation->transaction_writes.size(), 1U);
+    const auto cap = [&](std::chrono::milliseconds limit) {
+        return static_cast<DWORD>(std::min(limit, c.time_left).count());
+    };
+    EXPECT_LE(automation->connection_writes[0], cap(kUiaConnectionTimeout));
+    EXPECT_LE(automation->transaction_writes[0], cap(kUiaTransactionTimeout));
+    // Only the time spent since the client was made is taken off.
+    EXPECT_GT(automation->connection_writes[0] * 2, cap(kUiaConnectionTimeout));
+    EXPECT_GT(automation->transaction_writes[0] * 2, cap(kUiaTransactionTimeout));
+}
+
+INSTANTIATE_TEST_SUITE_P(Timeouts, UiaCallBudget, ::testing::ValuesIn(kBudgets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

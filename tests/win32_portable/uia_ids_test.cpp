@@ -15,8 +15,10 @@ struct IdCase {
 };
 
 const IdCase kIds[] = {
+    {"CUIAutomation8", kClsidCUIAutomation8, "e22ad333-b25f-460c-83d0-0581107395c9"},
     {"CUIAutomation", kClsidCUIAutomation, "ff48dba4-60ef-4201-aa87-54103eef594e"},
     {"IUIAutomation", kIidAutomation, "30cbe57d-d9d0-452a-ab13-7ac5ac4825ee"},
+    {"IUIAutomation2", kIidAutomation2, "34723aff-0c9d-49d0-9896-7ab52df8cd8a"},
     {"IUIAutomationElement", kIidElement, "d22108aa-8ac5-49a5-837b-37bbb3d7591e"},
     {"IUIAutomationElementArray", kIidElementArray, "14314595-b4bc-4055-95f2-58f2e42c9855"},
     {"IUIAutomationTreeWalker", kIidTreeWalker, "4042c624-389c-4afc-a630-9df854a541fc"},

@@ -32,6 +32,8 @@ const IidCase kInstances[] = {
      "9b2672da-5088-5a1d-acd9-a3fc5ef1cfa4"},
     {"ReferenceOfPlaybackType", kIidReferenceGeneric, media_playback_type_signature(),
      "e289f7d8-6ba7-50ab-9f13-6e4e51d15ca4"},
+    // The playback type's reference is not its underlying integer's.
+    {"ReferenceOfInt32", kIidReferenceGeneric, "i4", "548cefbd-bc8a-5fa0-8df2-957440fc8bf4"},
     {"ReferenceOfDouble", kIidReferenceGeneric, "f8", "2f2d6c29-5473-5f3e-92e7-96572bb990e2"},
     {"ReferenceOfBool", kIidReferenceGeneric, "b1", "3c00fd60-2950-5939-a21a-2d12c5a01b8a"},
 };

@@ -1,4 +1,4 @@
-#include "platform/x11/fd_watch.h"
+#include "platform/posix/fd_watch.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-namespace velora::platform::x11 {
+namespace velora::platform::posix {
 namespace {
 
 // A connected pair of sockets: writing to one end makes the other readable.
@@ -86,4 +86,4 @@ TEST(FdWatch, AClosedPeerWakesTheWait) {
 }
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::posix

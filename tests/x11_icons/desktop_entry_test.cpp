@@ -3,11 +3,11 @@
 #include <string>
 
 #include "icon_files.h"
-#include "platform/x11/desktop_entry_index.h"
-#include "platform/x11/xdg_key_file.h"
+#include "platform/xdg/desktop_entry_index.h"
+#include "platform/xdg/xdg_key_file.h"
 #include "support/case_name.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 namespace {
 
 using test::write_text;
@@ -186,4 +186,4 @@ TEST(KeyFile, ListsAndEscapes) {
 }
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

@@ -62,8 +62,8 @@ std::string index_theme(std::initializer_list<std::string_view> dirs, std::strin
     return text;
 }
 
-platform::x11::XdgIconLocations FakeDesktop::locations() const {
-    platform::x11::XdgIconLocations l;
+platform::xdg::XdgIconLocations FakeDesktop::locations() const {
+    platform::xdg::XdgIconLocations l;
     l.application_dirs = {(user_data() / "applications").string(), (data() / "applications").string()};
     l.icon_dirs = {(home() / ".icons").string(), (user_data() / "icons").string(), icons().string()};
     l.pixmap_dirs = {pixmaps().string()};

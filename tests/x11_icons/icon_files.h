@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/bitmap.h"
-#include "platform/x11/xdg_icon_source.h"
+#include "platform/xdg/xdg_icon_source.h"
 #include "support/temp_dir.h"
 
 namespace velora::test {
@@ -31,7 +31,7 @@ struct FakeDesktop {
     std::filesystem::path user_data() const { return home() / ".local/share"; }
     std::filesystem::path pixmaps() const { return dir.path() / "pixmaps"; }
     std::filesystem::path icons() const { return data() / "icons"; }
-    platform::x11::XdgIconLocations locations() const;
+    platform::xdg::XdgIconLocations locations() const;
 };
 
 // The pixel at the bitmap's centre (premultiplied).

@@ -1,4 +1,4 @@
-#include "platform/x11/icon_image.h"
+#include "platform/xdg/icon_image.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "icon_files.h"
 #include "support/case_name.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 namespace {
 
 using test::centre;
@@ -141,4 +141,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadImage,
                          test::CaseName{});
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

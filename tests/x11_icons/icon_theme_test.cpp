@@ -1,4 +1,4 @@
-#include "platform/x11/icon_theme.h"
+#include "platform/xdg/icon_theme.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "icon_files.h"
 #include "support/case_name.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 namespace {
 
 using test::index_theme;
@@ -181,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "icon_files.h"
-#include "platform/x11/icon_theme_name.h"
+#include "platform/x11/xsettings.h"
+#include "platform/xdg/icon_theme_name.h"
 #include "support/case_name.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 namespace {
 
 // Builds an _XSETTINGS_SETTINGS blob in either byte order.
@@ -82,7 +83,7 @@ struct XsettingsCase {
 class Xsettings : public ::testing::TestWithParam<XsettingsCase> {};
 
 TEST_P(Xsettings, ReadsTheIconThemeName) {
-    EXPECT_EQ(xsettings_string(GetParam().blob, "Net/IconThemeName"), GetParam().theme);
+    EXPECT_EQ(x11::xsettings_string(GetParam().blob, "Net/IconThemeName"), GetParam().theme);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,4 +157,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

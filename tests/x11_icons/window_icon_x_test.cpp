@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/icon_theme_name.h"
+#include "platform/x11/xsettings.h"
 #include "platform/x11/x11_window_icons.h"
 #include "platform/x11/x11_connection.h"
 

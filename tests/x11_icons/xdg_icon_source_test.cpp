@@ -1,4 +1,4 @@
-#include "platform/x11/xdg_icon_source.h"
+#include "platform/xdg/xdg_icon_source.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/fake/fake_icon_source.h"
 #include "support/case_name.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::xdg {
 namespace {
 
 using test::index_theme;
@@ -200,4 +200,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::xdg

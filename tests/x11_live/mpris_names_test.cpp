@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/x11/mpris_sessions.h"
+#include "platform/mpris/mpris_sessions.h"
 #include "server_process.h"
 #include "support/temp_dir.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::mpris {
 namespace {
 
 class MprisNames : public ::testing::Test {
@@ -105,4 +105,4 @@ TEST_F(MprisNames, ABusThatGoesAwayFailsTheListing) {
 }
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::mpris

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/x11/pulse_sessions.h"
+#include "platform/pulse/pulse_sessions.h"
 #include "server_process.h"
 #include "support/temp_dir.h"
 
-namespace velora::platform::x11 {
+namespace velora::platform::pulse {
 namespace {
 
 // One answer of the source, reduced to what a listing decides.
@@ -144,4 +144,4 @@ TEST_F(PulseChanges, EveryChangeTheServerMakesReachesTheNextAnswer) {
 }
 
 }  // namespace
-}  // namespace velora::platform::x11
+}  // namespace velora::platform::pulse

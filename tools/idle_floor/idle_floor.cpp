@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "media/channel.h"
-#include "platform/x11/fd_watch.h"
+#include "platform/posix/fd_watch.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main() {
         monitor.join();
         return 1;
     }
-    velora::platform::x11::FdWatch watch;
+    velora::platform::posix::FdWatch watch;
     watch.watch(0, timer, POLLIN);
     // The signals end the loop between two ticks, as they end the program's.
     std::thread signals([&set] {

@@ -15,7 +15,10 @@
 namespace velora::platform::cairo {
 
 struct CanvasShared {
-    CairoText text;
+    explicit CanvasShared(std::shared_ptr<CairoText> texts)
+        : text_owner(texts ? std::move(texts) : std::make_shared<CairoText>()), text(*text_owner) {}
+    std::shared_ptr<CairoText> text_owner;
+    CairoText& text;
     LayerCache layers;
 };
 
@@ -164,7 +167,16 @@ std::unique_ptr<Canvas> open_canvas(Bitmap& target, float scale, std::shared_ptr
 
 }  // namespace
 
-CairoCanvasFactory::CairoCanvasFactory() : shared_(std::make_shared<CanvasShared>()) {}
+std::shared_ptr<CairoText> make_cairo_text_cache() {
+    return std::make_shared<CairoText>();
+}
+
+std::size_t kept_text_layouts(const CairoText& texts) {
+    return texts.kept_layouts();
+}
+
+CairoCanvasFactory::CairoCanvasFactory(std::shared_ptr<CairoText> texts)
+    : shared_(std::make_shared<CanvasShared>(std::move(texts))) {}
 
 CairoCanvasFactory::~CairoCanvasFactory() = default;
 
@@ -181,10 +193,15 @@ std::size_t CairoCanvasFactory::kept_bytes() const {
     return shared_->layers.bytes();
 }
 
-std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale) noexcept {
+std::size_t CairoCanvasFactory::kept_texts() const {
+    return shared_->text.kept_layouts();
+}
+
+std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale,
+                                          std::shared_ptr<CairoText> texts) noexcept {
     std::shared_ptr<CanvasShared> shared;
     try {
-        shared = std::make_shared<CanvasShared>();
+        shared = std::make_shared<CanvasShared>(std::move(texts));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -12,6 +12,14 @@
 namespace velora::platform::cairo {
 
 struct CanvasShared;
+class CairoText;
+
+// The texts shaped by Pango, kept for every canvas that shares them (see CairoText). A factory makes
+// its own unless it is handed one: a second factory given the same keeps no picture of the first's
+// but draws the texts the first shaped without shaping them again.
+std::shared_ptr<CairoText> make_cairo_text_cache();
+// Layouts a text cache keeps.
+std::size_t kept_text_layouts(const CairoText& texts);
 
 // The most a factory's kept layer pictures hold (pictures, their calls and icon copies).
 inline constexpr std::size_t kMaxKeptLayerBytes = std::size_t{6} << 20;
@@ -22,20 +30,24 @@ inline constexpr std::uint64_t kMaxUnusedLayerFrames = 8;
 // drawn as before is composited instead of drawn again. Used from one thread at a time.
 class CairoCanvasFactory final : public CanvasFactory {
   public:
-    CairoCanvasFactory();
+    explicit CairoCanvasFactory(std::shared_ptr<CairoText> texts = nullptr);
     ~CairoCanvasFactory() override;
     std::unique_ptr<Canvas> open(Bitmap& target, float scale) noexcept override;
 
     // Layer pictures kept and the bytes the cache holds.
     std::size_t kept_pictures() const;
     std::size_t kept_bytes() const;
+    // Shaped texts kept.
+    std::size_t kept_texts() const;
 
   private:
     std::shared_ptr<CanvasShared> shared_;
 };
 
-// Convenience for callers that hold no factory: every call is drawn as it comes.
-std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale) noexcept;
+// Convenience for callers that hold no factory: every call is drawn as it comes, and texts are shaped
+// afresh unless a text cache is given.
+std::unique_ptr<Canvas> open_cairo_canvas(Bitmap& target, float scale,
+                                          std::shared_ptr<CairoText> texts = nullptr) noexcept;
 
 // Writes a premultiplied bitmap as a PNG file; false when the file cannot be written.
 bool write_png(const Bitmap& image, const char* path) noexcept;

@@ -80,49 +80,56 @@ CairoText::CairoText() {
 }
 
 CairoText::~CairoText() {
-    if (pango_ != nullptr) {
-        g_object_unref(pango_);
-    }
+    layouts_.clear();
+    contexts_.clear();
     pango_font_description_free(fonts_);
 }
 
-PangoLayout* CairoText::make_layout(cairo_t* cr) {
-    if (pango_ == nullptr) {
-        pango_ = pango_cairo_create_context(cr);
-        if (pango_ == nullptr) {
-            return nullptr;
-        }
-        // Metrics independent of the device grid keep line breaks and ellipses the same at
-        // every scale.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(pango_, options);
-        cairo_font_options_destroy(options);
+// One context per scale: a context's glyph positions follow its matrix, and a context moved to
+// another matrix would lay out again every layout made on it.
+PangoContext* CairoText::context_for(cairo_t* cr, float scale) {
+    const auto found = std::find_if(contexts_.begin(), contexts_.end(),
+                                    [scale](const ScaleContext& c) { return c.scale == scale; });
+    if (found != contexts_.end()) {
+        // Not updated from `cr`: every update marks the context changed, even to the same matrix,
+        // and a changed context lays out again every layout made on it. Every cairo_t drawn on is an
+        // image surface under the same scale, so the context made for the first fits them all.
+        std::rotate(found, found + 1, contexts_.end());
+        return contexts_.back().context.get();
     }
-    pango_cairo_update_context(cr, pango_);
-    return pango_layout_new(pango_);
+    std::unique_ptr<PangoContext, Unref> context(pango_cairo_create_context(cr));
+    if (context == nullptr) {
+        return nullptr;
+    }
+    // Metrics independent of the device grid keep line breaks and ellipses the same at every scale.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context.get(), options);
+    cairo_font_options_destroy(options);
+    pango_cairo_update_context(cr, context.get());
+    if (contexts_.size() >= kMaxScales) {
+        const float gone = contexts_.front().scale;
+        layouts_.erase_if([gone](const render::TextKey& k) { return k.scale == gone; });
+        contexts_.erase(contexts_.begin());
+    }
+    contexts_.push_back(ScaleContext{scale, std::move(context)});
+    return contexts_.back().context.get();
 }
 
-void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const RectF& bounds,
-                     const TextStyle& style) {
-    if (utf8.empty() || !(bounds.width > 0.0F) || !(bounds.height > 0.0F) || !(style.size > 0.0F)) {
-        return;
-    }
-    PangoLayout* layout = make_layout(cr);
+CairoText::Shaped CairoText::shape(PangoContext* context, const render::TextKey& key, std::string_view utf8,
+                                   const TextStyle& style) {
+    Shaped shaped;
+    shaped.layout.reset(pango_layout_new(context));
+    PangoLayout* layout = shaped.layout.get();
     if (layout == nullptr) {
-        return;
+        return shaped;
     }
-    // Pango sorts every installed font anew for each text size it has not seen (milliseconds a
-    // size), and a shrinking dock draws a new size every frame: sizes are held to quarter device
-    // pixels, a step no eye sees in a moving text, which leaves a handful of sorts.
-    const double device_size =
-        std::max(0.25, std::round(static_cast<double>(style.size) * scale * 4.0) / 4.0);
-    pango_font_description_set_absolute_size(fonts_, device_size / scale * PANGO_SCALE);
+    pango_font_description_set_absolute_size(fonts_, static_cast<double>(key.size) / key.scale * PANGO_SCALE);
     pango_font_description_set_weight(fonts_, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, fonts_);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(layout, static_cast<int>(bounds.width * PANGO_SCALE));
+    pango_layout_set_width(layout, static_cast<int>(key.width * PANGO_SCALE));
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     switch (style.align) {
         case TextAlign::Near:
@@ -138,16 +145,16 @@ void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const Rect
     if (style.wrap) {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         // A positive height keeps only the lines that fit and ellipsizes the last one kept.
-        pango_layout_set_height(layout, static_cast<int>(bounds.height * PANGO_SCALE));
+        pango_layout_set_height(layout, static_cast<int>(key.height * PANGO_SCALE));
         PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0);
         if (first != nullptr) {
             PangoRectangle ink;
             PangoRectangle logical;
             pango_layout_line_get_extents(first, &ink, &logical);
             // Whole lines only: Pango would still show one line that does not fit.
-            if (static_cast<double>(logical.height) / PANGO_SCALE > bounds.height + 0.01) {
-                g_object_unref(layout);
-                return;
+            if (static_cast<double>(logical.height) / PANGO_SCALE > key.height + 0.01) {
+                shaped.layout.reset();
+                return shaped;
             }
         }
     } else {
@@ -157,7 +164,43 @@ void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const Rect
     int text_w = 0;
     int text_h = 0;
     pango_layout_get_size(layout, &text_w, &text_h);
-    const double top = bounds.y + (bounds.height - static_cast<double>(text_h) / PANGO_SCALE) / 2.0;
+    shaped.height = static_cast<double>(text_h) / PANGO_SCALE;
+    return shaped;
+}
+
+void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const RectF& bounds,
+                     const TextStyle& style) {
+    if (utf8.empty() || !(bounds.width > 0.0F) || !(bounds.height > 0.0F) || !(style.size > 0.0F)) {
+        return;
+    }
+    PangoContext* context = context_for(cr, scale);
+    if (context == nullptr) {
+        return;
+    }
+    // Pango sorts every installed font anew for each text size it has not seen (milliseconds a
+    // size), and a shrinking dock draws a new size every frame: sizes are held to quarter device
+    // pixels, a step no eye sees in a moving text, which leaves a handful of sorts.
+    const double device_size =
+        std::max(0.25, std::round(static_cast<double>(style.size) * scale * 4.0) / 4.0);
+    render::TextKey key;
+    key.text.assign(utf8);
+    key.size = static_cast<float>(device_size);
+    key.width = bounds.width;
+    // The height only decides which lines a wrapped text keeps; a single line is centred at draw.
+    key.height = style.wrap ? bounds.height : 0.0F;
+    key.scale = scale;
+    key.bold = style.bold;
+    key.wrap = style.wrap;
+    key.align = style.align;
+    const Shaped* shaped = layouts_.find(key);
+    if (shaped == nullptr) {
+        Shaped made = shape(context, key, utf8, style);
+        shaped = &layouts_.insert(std::move(key), std::move(made));
+    }
+    if (shaped->layout == nullptr) {
+        return;
+    }
+    const double top = bounds.y + (bounds.height - shaped->height) / 2.0;
 
     cairo_save(cr);
     cairo_new_path(cr);
@@ -165,9 +208,8 @@ void CairoText::draw(cairo_t* cr, float scale, std::string_view utf8, const Rect
     cairo_clip(cr);
     set_source(cr, style.color);
     cairo_move_to(cr, bounds.x, top);
-    pango_cairo_show_layout(cr, layout);
+    pango_cairo_show_layout(cr, shaped->layout.get());
     cairo_restore(cr);
-    g_object_unref(layout);
 }
 
 void CairoPainter::fill_round_rect(const RoundRect& shape, Color color) {
@@ -335,19 +377,26 @@ void CairoPainter::flush() {
 }
 
 // A vertical ramp is constant along x, so it is evaluated once per device row (at the row's
-// centre, as a linear gradient is) into a one-pixel-wide image that pixman tiles across the
-// figure: the same picture for a fraction of the per-pixel gradient cost. Fills the traced
-// path; false leaves the path for the general gradient.
+// centre, as a linear gradient is) and written across an image that covers the figure's device
+// pixels: the same picture for a fraction of the per-pixel gradient cost. The image covers the
+// figure whole so that pixman composites it through its plain image-over-mask path; a one-pixel
+// column repeated across made it fetch every pixel through its general repeat path, a third of a
+// settings panel's first drawing. Fills the traced path; false leaves the path for the general
+// gradient.
 bool CairoPainter::fill_vertical_ramp(const RoundRect& shape, float y0, float y1, Color top, Color bottom) {
     const double s = scale_;
     const double row0 = std::floor(shape.rect.y * s);
     const double row1 = std::ceil((static_cast<double>(shape.rect.y) + shape.rect.height) * s);
+    const double col0 = std::floor(shape.rect.x * s);
+    const double col1 = std::ceil((static_cast<double>(shape.rect.x) + shape.rect.width) * s);
     const double rows = row1 - row0;
-    if (!(rows >= 1.0) || rows > 4096.0) {
+    const double cols = col1 - col0;
+    if (!(rows >= 1.0) || rows > 4096.0 || !(cols >= 1.0) || cols > 4096.0) {
         return false;
     }
     const int n = static_cast<int>(rows);
-    cairo_surface_t* ramp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, n);
+    const int width = static_cast<int>(cols);
+    cairo_surface_t* ramp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, n);
     if (cairo_surface_status(ramp) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(ramp);
         return false;
@@ -369,12 +418,13 @@ bool CairoPainter::fill_vertical_ramp(const RoundRect& shape, float y0, float y1
         };
         const auto alpha = static_cast<std::uint32_t>(std::lround(a));
         const std::uint32_t px = (alpha << 24) | (premul(16) << 16) | (premul(8) << 8) | premul(0);
-        *reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride) = px;
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride);
+        std::fill(row, row + width, px);
     }
     cairo_surface_mark_dirty(ramp);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(ramp);
     cairo_matrix_t m;
-    cairo_matrix_init(&m, s, 0.0, 0.0, s, 0.0, -row0);
+    cairo_matrix_init(&m, s, 0.0, 0.0, s, -col0, -row0);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);

@@ -6,14 +6,24 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/canvas.h"
+#include "render/layers/bounded_cache.h"
+#include "render/layers/text_key.h"
 
 namespace velora::platform::cairo {
 
-// Pango's context and the font families, shared by every painter of one canvas so that text calls
-// share the font map's caches.
+// Pango's contexts and the font families, shared by every painter of one canvas factory, and the
+// texts they shaped: a text drawn again with the same content, style, box and scale is shown from
+// its kept layout instead of being itemised, shaped and broken into lines anew.
 class CairoText {
   public:
+    // Layouts kept, and the scales (one Pango context each) kept at once.
+    static constexpr std::size_t kMaxLayouts = 384;
+    static constexpr std::size_t kMaxScales = 4;
+
     CairoText();
     ~CairoText();
     CairoText(const CairoText&) = delete;
@@ -21,11 +31,28 @@ class CairoText {
 
     void draw(cairo_t* cr, float scale, std::string_view utf8, const RectF& bounds, const TextStyle& style);
 
-  private:
-    PangoLayout* make_layout(cairo_t* cr);
+    std::size_t kept_layouts() const { return layouts_.size(); }
 
-    PangoContext* pango_ = nullptr;
+  private:
+    struct Unref {
+        void operator()(gpointer object) const { g_object_unref(object); }
+    };
+    struct ScaleContext {
+        float scale = 0.0F;
+        std::unique_ptr<PangoContext, Unref> context;
+    };
+    struct Shaped {
+        std::unique_ptr<PangoLayout, Unref> layout;  // null: nothing to show (no whole line fits)
+        double height = 0.0;                         // of the text, layout units
+    };
+
+    PangoContext* context_for(cairo_t* cr, float scale);
+    Shaped shape(PangoContext* context, const render::TextKey& key, std::string_view utf8,
+                 const TextStyle& style);
+
     PangoFontDescription* fonts_ = nullptr;
+    std::vector<ScaleContext> contexts_;  // most recently used last
+    render::BoundedCache<render::TextKey, Shaped, render::TextKeyHash> layouts_{kMaxLayouts};
 };
 
 // Draws onto `cr` (not owned) under the world scale `scale`, which the caller has already applied

@@ -9,6 +9,7 @@ class FakeTabElement final : public AutomationElement {
         : owner_(owner), window_(window), tab_(tab), depth_(depth) {}
 
     std::optional<std::string> name() override {
+        owner_.called("name", window_);
         std::lock_guard<std::mutex> guard(owner_.mutex_);
         if (depth_ != 0) {
             return std::string();
@@ -22,6 +23,7 @@ class FakeTabElement final : public AutomationElement {
     }
 
     bool select() override {
+        owner_.called("select", window_);
         std::lock_guard<std::mutex> guard(owner_.mutex_);
         owner_.selections.push_back({window_, tab_});
         return depth_ == 0 && script().selectable;
@@ -46,6 +48,7 @@ class FakeWalker final : public AutomationWalker {
 
     ParentStep parent(AutomationElement& element) override {
         auto& tab = dynamic_cast<FakeTabElement&>(element);
+        owner_.called("parent", tab.window());
         std::lock_guard<std::mutex> guard(owner_.mutex_);
         ++owner_.parent_calls;
         const auto& script = owner_.windows.at(tab.window()).tabs.at(tab.tab());
@@ -68,6 +71,7 @@ class FakeAutomationWindow final : public AutomationWindow {
     FakeAutomationWindow(FakeAutomation& owner, WindowHandle window) : owner_(owner), window_(window) {}
 
     std::optional<std::vector<std::unique_ptr<AutomationElement>>> tab_items() override {
+        owner_.called("tab_items", window_);
         std::lock_guard<std::mutex> guard(owner_.mutex_);
         const auto& script = owner_.windows.at(window_);
         if (script.tab_query_fails) {
@@ -81,6 +85,7 @@ class FakeAutomationWindow final : public AutomationWindow {
     }
 
     std::unique_ptr<AutomationWalker> walker() override {
+        owner_.called("walker", window_);
         std::lock_guard<std::mutex> guard(owner_.mutex_);
         if (!owner_.windows.at(window_).walker_available) {
             return nullptr;
@@ -98,6 +103,7 @@ class FakeAutomationClient final : public AutomationClient {
     explicit FakeAutomationClient(FakeAutomation& owner) : owner_(owner) {}
 
     std::unique_ptr<AutomationWindow> window(WindowHandle w) override {
+        owner_.called("window", w);
         std::lock_guard<std::mutex> guard(owner_.mutex_);
         owner_.windows_searched.push_back(w);
         auto it = owner_.windows.find(w);
@@ -125,8 +131,9 @@ void FakeAutomation::end_thread() {
     ++threads_ended;
 }
 
-std::unique_ptr<AutomationClient> FakeAutomation::create_client() {
+std::unique_ptr<AutomationClient> FakeAutomation::create_client(Duration time_left) {
     std::lock_guard<std::mutex> guard(mutex_);
+    client_time_left.push_back(time_left);
     if (client_fails) {
         return nullptr;
     }

@@ -1,14 +1,17 @@
 // A scriptable automation tree: per window a list of tab items, each with its name and its chain
 // of ancestors up to the window element. Tests read back which tabs were selected and how far each
-// ancestor walk went. Guarded by a mutex like the window source.
+// ancestor walk went, and can make any call take time (a hook run as the call starts, which moves
+// a fake clock). Guarded by a mutex like the window source.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/automation.h"
@@ -44,12 +47,16 @@ class FakeAutomation final : public Automation {
     bool apartment_joins = true;
     bool client_fails = false;
     std::map<WindowHandle, ScriptedAutomationWindow> windows;
+    // Run at the start of every call, outside the lock: "window", "tab_items", "walker", "name",
+    // "parent", "select", with the window the call is about.
+    std::function<void(std::string_view call, WindowHandle window)> on_call;
 
     // Record.
     std::vector<TabSelection> selections;        // every Select call, successful or not
     std::vector<WindowHandle> windows_searched;  // windows whose element was asked for
     int parent_calls = 0;
     int clients_created = 0;
+    std::vector<Duration> client_time_left;  // what each create_client was given
     int threads_begun = 0;
     int threads_ended = 0;
 
@@ -58,9 +65,15 @@ class FakeAutomation final : public Automation {
     bool supports_tab_items() const override { return tab_items_supported; }
     bool begin_thread() override;
     void end_thread() override;
-    std::unique_ptr<AutomationClient> create_client() override;
+    std::unique_ptr<AutomationClient> create_client(Duration time_left) override;
 
   private:
+    void called(std::string_view call, WindowHandle window) const {
+        if (on_call) {
+            on_call(call, window);
+        }
+    }
+
     friend class FakeAutomationClient;
     friend class FakeAutomationWindow;
     friend class FakeTabElement;

@@ -27,4 +27,15 @@ std::optional<std::string> process_executable_path(std::uint32_t pid) {
     return link_target("/proc/" + std::to_string(pid) + "/exe");
 }
 
+std::string executable_stem(std::string_view path) {
+    auto slash = path.find_last_of('/');
+    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    // A running binary replaced on disk shows as "name (deleted)".
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (file.ends_with(kDeleted)) {
+        file.remove_suffix(kDeleted.size());
+    }
+    return std::string(file);
+}
+
 }  // namespace velora::platform::posix

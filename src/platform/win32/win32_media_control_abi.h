@@ -69,8 +69,11 @@ struct ISessionPlaybackControls : IInspectable {
     virtual HRESULT STDMETHODCALLTYPE get_IsPreviousEnabled(boolean* value) = 0;     // 13
 };
 
-// MediaPlaybackType travels as its 32-bit underlying value.
-using PlaybackTypeReference = IReference<std::int32_t>;
+// Windows.Media.MediaPlaybackType, a 32-bit enumeration. Its own type, not its underlying
+// integer: IReference<MediaPlaybackType> has an interface id of its own, distinct from
+// IReference<Int32>'s.
+enum class MediaPlaybackType : std::int32_t { Unknown = 0, Music = 1, Video = 2, Image = 3 };
+using PlaybackTypeReference = IReference<MediaPlaybackType>;
 
 struct ISessionPlaybackInfo : IInspectable {
     virtual HRESULT STDMETHODCALLTYPE get_Controls(IInspectable** value) = 0;               // 6

@@ -1,16 +1,18 @@
 // MediaSessionSource over the Windows Runtime: RoGetActivationFactory for the session manager's
 // statics, RequestAsync, GetSessions with Size/GetAt, SourceAppUserModelId, GetPlaybackInfo with
 // PlaybackStatus, PlaybackType.Value and the Controls' IsPreviousEnabled/IsNextEnabled,
-// TryGetMediaPropertiesAsync with Title/Artist/AlbumArtist, and TryPlayAsync/TryPauseAsync/
-// TryTogglePlayPauseAsync/TrySkipPreviousAsync/TrySkipNextAsync. Asynchronous calls go through the
-// bounded await_async; the property reads are synchronous calls on objects in our process, which
-// take no time-out. Leaves out the change events (polling is what we rely on) and the timeline.
+// TryGetMediaPropertiesAsync with Title and Artist (and AlbumArtist when the artist is empty), and
+// TryPlayAsync/TryPauseAsync/TryTogglePlayPauseAsync/TrySkipPreviousAsync/TrySkipNextAsync.
+// Asynchronous calls go through the bounded await_async; the property reads are synchronous calls
+// on objects in our process, which take no time-out. Leaves out the change events (polling is what
+// we rely on) and the timeline.
 // Runs on the monitor thread, in its multithreaded apartment.
 #include "platform/win32/win32_media_sessions.h"
 
 #include "platform/win32/portable/win32_media_control_iids.h"
 #include "platform/win32/win32_await_async.h"
 #include "platform/win32/win32_hstring.h"
+#include "text/classes.h"
 
 namespace velora::platform::win32 {
 namespace {
@@ -65,7 +67,7 @@ class WinRtMediaSession final : public MediaSession {
         result.status = static_cast<MediaPlaybackStatus>(status);
         // An optional value: a null reference means the session does not say.
         ComPtr<abi::PlaybackTypeReference> type;
-        std::int32_t type_value = 0;
+        abi::MediaPlaybackType type_value = abi::MediaPlaybackType::Unknown;
         if (SUCCEEDED(info->get_PlaybackType(type.put())) && type &&
             SUCCEEDED(type->get_Value(&type_value))) {
             result.type = static_cast<MediaPlaybackType>(type_value);
@@ -98,7 +100,10 @@ class WinRtMediaSession final : public MediaSession {
         MediaMetadata metadata;
         metadata.title = read_string(properties.get(), &abi::ISessionMediaProperties::get_Title);
         metadata.artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_Artist);
-        metadata.album_artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_AlbumArtist);
+        if (!metadata.artist || trim(*metadata.artist).empty()) {
+            metadata.album_artist =
+                read_string(properties.get(), &abi::ISessionMediaProperties::get_AlbumArtist);
+        }
         return metadata;
     }
 

@@ -84,6 +84,51 @@ struct IAutomation : IUnknown {
                                                               ICondition** condition) = 0;  // 23
 };
 
+// The newer client's interface: the rest of IAutomation's 55 methods (slots 24-57, never called),
+// then its own properties. Time-outs are in milliseconds.
+struct IAutomation2 : IAutomation {
+    VELORA_UIA_UNUSED_SLOT(24);
+    VELORA_UIA_UNUSED_SLOT(25);
+    VELORA_UIA_UNUSED_SLOT(26);
+    VELORA_UIA_UNUSED_SLOT(27);
+    VELORA_UIA_UNUSED_SLOT(28);
+    VELORA_UIA_UNUSED_SLOT(29);
+    VELORA_UIA_UNUSED_SLOT(30);
+    VELORA_UIA_UNUSED_SLOT(31);
+    VELORA_UIA_UNUSED_SLOT(32);
+    VELORA_UIA_UNUSED_SLOT(33);
+    VELORA_UIA_UNUSED_SLOT(34);
+    VELORA_UIA_UNUSED_SLOT(35);
+    VELORA_UIA_UNUSED_SLOT(36);
+    VELORA_UIA_UNUSED_SLOT(37);
+    VELORA_UIA_UNUSED_SLOT(38);
+    VELORA_UIA_UNUSED_SLOT(39);
+    VELORA_UIA_UNUSED_SLOT(40);
+    VELORA_UIA_UNUSED_SLOT(41);
+    VELORA_UIA_UNUSED_SLOT(42);
+    VELORA_UIA_UNUSED_SLOT(43);
+    VELORA_UIA_UNUSED_SLOT(44);
+    VELORA_UIA_UNUSED_SLOT(45);
+    VELORA_UIA_UNUSED_SLOT(46);
+    VELORA_UIA_UNUSED_SLOT(47);
+    VELORA_UIA_UNUSED_SLOT(48);
+    VELORA_UIA_UNUSED_SLOT(49);
+    VELORA_UIA_UNUSED_SLOT(50);
+    VELORA_UIA_UNUSED_SLOT(51);
+    VELORA_UIA_UNUSED_SLOT(52);
+    VELORA_UIA_UNUSED_SLOT(53);
+    VELORA_UIA_UNUSED_SLOT(54);
+    VELORA_UIA_UNUSED_SLOT(55);
+    VELORA_UIA_UNUSED_SLOT(56);
+    VELORA_UIA_UNUSED_SLOT(57);
+    virtual HRESULT STDMETHODCALLTYPE get_AutoSetFocus(BOOL* value) = 0;         // 58
+    virtual HRESULT STDMETHODCALLTYPE put_AutoSetFocus(BOOL value) = 0;          // 59
+    virtual HRESULT STDMETHODCALLTYPE get_ConnectionTimeout(DWORD* value) = 0;   // 60
+    virtual HRESULT STDMETHODCALLTYPE put_ConnectionTimeout(DWORD value) = 0;    // 61
+    virtual HRESULT STDMETHODCALLTYPE get_TransactionTimeout(DWORD* value) = 0;  // 62
+    virtual HRESULT STDMETHODCALLTYPE put_TransactionTimeout(DWORD value) = 0;   // 63
+};
+
 #undef VELORA_UIA_UNUSED_SLOT
 
 template <typename I>
@@ -91,6 +136,10 @@ GUID iid();
 template <>
 inline GUID iid<IAutomation>() {
     return to_guid(kIidAutomation);
+}
+template <>
+inline GUID iid<IAutomation2>() {
+    return to_guid(kIidAutomation2);
 }
 template <>
 inline GUID iid<ISelectionItemPattern>() {

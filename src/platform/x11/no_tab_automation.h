@@ -11,7 +11,7 @@ class NoTabAutomation final : public Automation {
     bool supports_tab_items() const override { return false; }
     bool begin_thread() override { return true; }
     void end_thread() override {}
-    std::unique_ptr<AutomationClient> create_client() override { return nullptr; }
+    std::unique_ptr<AutomationClient> create_client(Duration) override { return nullptr; }
 };
 
 }  // namespace velora::platform::x11

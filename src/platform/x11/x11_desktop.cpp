@@ -581,26 +581,26 @@ bool X11Desktop::is_window_visible(WindowHandle window) {
     return ok != 0 && error == 0 && attrs.map_state == IsViewable;
 }
 
-void X11Desktop::tray_click(TrayClick click) {
+void X11Desktop::tray_click(sni::TrayClick click) {
     if (tray_owner_ == kNoDockWindow) {
         return;
     }
     WindowMessage m{.kind = MessageKind::TrayCallback};
     switch (click) {
-        case TrayClick::LeftUp:
+        case sni::TrayClick::LeftUp:
             m.tray_event = TrayEvent::LeftButtonUp;
             break;
-        case TrayClick::LeftDoubleClick:
+        case sni::TrayClick::LeftDoubleClick:
             m.tray_event = TrayEvent::LeftDoubleClick;
             break;
-        case TrayClick::ContextMenu:
+        case sni::TrayClick::ContextMenu:
             m.tray_event = TrayEvent::ContextMenu;
             break;
     }
     post_message(tray_owner_, m);
 }
 
-std::vector<TrayMenuEntry> X11Desktop::tray_menu_entries() {
+std::vector<sni::TrayMenuEntry> X11Desktop::tray_menu_entries() {
     // The core builds the tray's menu itself when the tray reports a context-menu request; asking it
     // here, with the popup suppressed, gives a bus host exactly the entries of our own popup.
     tray_menu_.clear();
@@ -610,16 +610,16 @@ std::vector<TrayMenuEntry> X11Desktop::tray_menu_entries() {
                  WindowMessage{.kind = MessageKind::TrayCallback, .tray_event = TrayEvent::ContextMenu});
         capturing_menu_ = false;
     }
-    std::vector<TrayMenuEntry> out;
+    std::vector<sni::TrayMenuEntry> out;
     for (const MenuEntry& e : tray_menu_) {
-        out.push_back(TrayMenuEntry{e.id, e.text, e.enabled});
+        out.push_back(sni::TrayMenuEntry{e.id, e.text, e.enabled});
     }
     return out;
 }
 
 void X11Desktop::connect_sni() {
-    SniTray::Handlers handlers;
-    handlers.click = [this](TrayClick c) { tray_click(c); };
+    sni::SniTray::Handlers handlers;
+    handlers.click = [this](sni::TrayClick c) { tray_click(c); };
     handlers.menu = [this] { return tray_menu_entries(); };
     handlers.command = [this](int id) {
         if (tray_owner_ != kNoDockWindow) {
@@ -630,7 +630,7 @@ void X11Desktop::connect_sni() {
     handlers.double_click_ms = double_click_time_ms();
     // A new connection may reuse the old one's descriptor number, which the wait's set has dropped.
     watch_.forget(kBusSlot);
-    sni_ = SniTray::create(std::move(handlers), tray_icons_, tray_tip_);
+    sni_ = sni::SniTray::create(std::move(handlers), tray_icons_, tray_tip_);
 }
 
 void X11Desktop::keep_tray_on_bus() {
@@ -672,7 +672,7 @@ bool X11Desktop::add_tray_icon(DockWindowId owner, std::string_view tip) {
     }
     if (!watcher && !xembed_) {
         XEmbedTray::Handlers handlers;
-        handlers.click = [this](TrayClick c, int, int) { tray_click(c); };
+        handlers.click = [this](sni::TrayClick c, int, int) { tray_click(c); };
         handlers.now_ms = [this] { return now_ms(); };
         handlers.double_click_ms = double_click_time_ms();
         xembed_ = std::make_unique<XEmbedTray>(*x_, std::move(handlers), tray_icons_);

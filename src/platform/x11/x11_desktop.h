@@ -16,8 +16,8 @@
 #include "platform/desktop.h"
 #include "platform/x11/compositor_watch.h"
 #include "platform/x11/dock_stacking.h"
-#include "platform/x11/fd_watch.h"
-#include "platform/x11/sni_tray.h"
+#include "platform/posix/fd_watch.h"
+#include "platform/sni/sni_tray.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dock_window.h"
 #include "platform/x11/x11_pointer.h"
@@ -44,7 +44,7 @@ class X11Desktop final : public Desktop, public EventSource {
     explicit X11Desktop(std::unique_ptr<XConnection> connection);
     ~X11Desktop() override;
 
-    void set_tray_icons(std::vector<TrayPixmap> icons) { tray_icons_ = std::move(icons); }
+    void set_tray_icons(std::vector<sni::TrayPixmap> icons) { tray_icons_ = std::move(icons); }
     void set_menu_painter(MenuPainter painter) { menu_painter_ = std::move(painter); }
     // SIGINT and SIGTERM end the program through the orderly exit, as the menu's Exit does.
     void handle_termination_signals();
@@ -86,7 +86,7 @@ class X11Desktop final : public Desktop, public EventSource {
   private:
     void dispatch(DockWindowId window, const WindowMessage& message);
     void translate(const XEvent& event);
-    void tray_click(TrayClick click);
+    void tray_click(sni::TrayClick click);
     DockWindowId window_id_of(::Window w) const;
     DockWindowId any_dock() const;
     void wake();
@@ -96,7 +96,7 @@ class X11Desktop final : public Desktop, public EventSource {
     std::vector<DisplayInfo> query_displays();
     void watch_bare_stacking(bool on);
     void note_bare_stacking(const XEvent& event);
-    std::vector<TrayMenuEntry> tray_menu_entries();
+    std::vector<sni::TrayMenuEntry> tray_menu_entries();
     void connect_sni();
     void keep_tray_on_bus();
     // Cuts every dock to its outline while no compositing manager blends the screen.
@@ -116,10 +116,10 @@ class X11Desktop final : public Desktop, public EventSource {
     int timer_fd_ = -1;
     int wake_fd_ = -1;
     int signal_fd_ = -1;
-    FdWatch watch_;
+    posix::FdWatch watch_;
 
-    std::vector<TrayPixmap> tray_icons_;
-    std::unique_ptr<SniTray> sni_;
+    std::vector<sni::TrayPixmap> tray_icons_;
+    std::unique_ptr<sni::SniTray> sni_;
     std::uint64_t sni_retry_at_ms_ = 0;  // monotonic ms before which no new bus connection is tried
     std::unique_ptr<XEmbedTray> xembed_;
     DockWindowId tray_owner_ = kNoDockWindow;

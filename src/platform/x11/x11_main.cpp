@@ -22,12 +22,12 @@
 #include "ui/app_state.h"
 #include "ui/tile_icons.h"
 
+#include "platform/mpris/mpris_sessions.h"
+#include "platform/pulse/pulse_sessions.h"
 #include "platform/x11/ewmh_window_source.h"
-#include "platform/x11/mpris_sessions.h"
 #include "platform/x11/no_tab_automation.h"
-#include "platform/x11/pulse_sessions.h"
 #include "platform/x11/x11_desktop.h"
-#include "platform/x11/xdg_icon_source.h"
+#include "platform/x11/x11_icon_source.h"
 // clang-format on
 
 namespace {
@@ -35,15 +35,15 @@ namespace {
 using velora::platform::Bitmap;
 using velora::platform::cairo::CairoCanvasFactory;
 
-std::vector<velora::platform::x11::TrayPixmap> tray_pixmaps(CairoCanvasFactory& canvases) {
-    std::vector<velora::platform::x11::TrayPixmap> out;
+std::vector<velora::platform::sni::TrayPixmap> tray_pixmaps(CairoCanvasFactory& canvases) {
+    std::vector<velora::platform::sni::TrayPixmap> out;
     for (int size : {16, 22, 24, 32, 48, 64}) {
         Bitmap bmp = velora::platform::blank_bitmap(size, size);
         if (auto canvas = canvases.open(bmp, 1.0F)) {
             velora::draw_app_icon(*canvas, static_cast<float>(size));
             canvas->flush();
         }
-        velora::platform::x11::TrayPixmap p;
+        velora::platform::sni::TrayPixmap p;
         p.width = size;
         p.height = size;
         // The tray protocols take straight alpha.
@@ -112,13 +112,13 @@ int main(int argc, char** argv) {
     platform::posix::PosixSystem system;
     XdgAutostartStore autostart(system);
 
-    auto icons = platform::x11::XdgIconSource::for_this_desktop();
+    auto icons = platform::x11::desktop_icon_source();
     NativePlatform native{desktop, system, {}, {}, {}, &autostart, icons.get()};
     native.monitor_platform = [] {
         MonitorPlatform p;
-        p.audio = std::make_unique<platform::x11::PulseAudioSource>();
+        p.audio = std::make_unique<platform::pulse::PulseAudioSource>();
         p.windows = platform::x11::EwmhWindowSource::open();
-        p.media = std::make_unique<platform::x11::MprisSessionSource>();
+        p.media = std::make_unique<platform::mpris::MprisSessionSource>();
         return p;
     };
     native.activation_platform = [] {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/icon_bits.h"
-#include "platform/x11/icon_image.h"
-#include "platform/x11/icon_theme.h"
+#include "platform/xdg/icon_image.h"
+#include "platform/xdg/icon_theme.h"
 #include "text/case.h"
 #include "platform/x11/x11_connection.h"
 
@@ -67,7 +67,7 @@ std::optional<Bitmap> pick_net_wm_icon(std::span<const std::uint32_t> items) {
             break;
         }
         const int side = static_cast<int>(std::max(w, h));
-        const std::pair<bool, int> rank{side < kSmallIconSize, std::abs(side - kWantedIconSize)};
+        const std::pair<bool, int> rank{side < xdg::kSmallIconSize, std::abs(side - xdg::kWantedIconSize)};
         if (!best || rank < best_rank) {
             best = items.subspan(at, std::size_t{w} * h + 2);
             best_rank = rank;
@@ -82,7 +82,7 @@ std::optional<Bitmap> pick_net_wm_icon(std::span<const std::uint32_t> items) {
     out.height = static_cast<int>((*best)[1]);
     // Straight alpha without a mask: the usual premultiplication.
     out.pixels = premultiply_icon_bits(best->subspan(2), std::nullopt);
-    return fit_icon_size(std::move(out));
+    return xdg::fit_icon_size(std::move(out));
 }
 
 X11WindowIcons::X11WindowIcons(std::unique_ptr<XConnection> x) : x_(std::move(x)) {}

@@ -15,7 +15,7 @@ constexpr long kXEmbedMapped = 1;
 
 }  // namespace
 
-XEmbedTray::XEmbedTray(XConnection& x, Handlers handlers, std::vector<TrayPixmap> icons)
+XEmbedTray::XEmbedTray(XConnection& x, Handlers handlers, std::vector<sni::TrayPixmap> icons)
     : x_(x), handlers_(std::move(handlers)), icons_(std::move(icons)) {
     selection_ = x_.atom("_NET_SYSTEM_TRAY_S" + std::to_string(x_.screen()));
     try_dock();
@@ -105,8 +105,8 @@ void XEmbedTray::try_dock() {
     docked_ = x_.sync_and_take_error() == 0;
 }
 
-const TrayPixmap* XEmbedTray::best_icon(int size) const {
-    const TrayPixmap* best = nullptr;
+const sni::TrayPixmap* XEmbedTray::best_icon(int size) const {
+    const sni::TrayPixmap* best = nullptr;
     for (const auto& icon : icons_) {
         // The smallest icon at least as large as the slot, else the largest.
         if (best == nullptr || (icon.width >= size && (best->width < size || icon.width < best->width)) ||
@@ -123,7 +123,7 @@ void XEmbedTray::paint() {
     }
     Display* d = x_.display();
     int size = std::min(width_, height_);
-    const TrayPixmap* icon = best_icon(size);
+    const sni::TrayPixmap* icon = best_icon(size);
     if (icon == nullptr || icon->width <= 0 || icon->height <= 0) {
         return;
     }
@@ -226,13 +226,13 @@ bool XEmbedTray::handle_event(const XEvent& event) {
                 std::uint64_t now = handlers_.now_ms ? handlers_.now_ms() : 0;
                 bool second = have_last_release_ && now - last_release_ms_ <= handlers_.double_click_ms;
                 if (second) {
-                    handlers_.click(TrayClick::LeftDoubleClick, rx, ry);
+                    handlers_.click(sni::TrayClick::LeftDoubleClick, rx, ry);
                 }
-                handlers_.click(TrayClick::LeftUp, rx, ry);
+                handlers_.click(sni::TrayClick::LeftUp, rx, ry);
                 have_last_release_ = !second;
                 last_release_ms_ = now;
             } else if (event.xbutton.button == Button3) {
-                handlers_.click(TrayClick::ContextMenu, rx, ry);
+                handlers_.click(sni::TrayClick::ContextMenu, rx, ry);
             }
             break;
         }

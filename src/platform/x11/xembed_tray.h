@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/x11/sni_tray.h"
+#include "platform/sni/tray_parts.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_xlib.h"
 
@@ -18,12 +18,12 @@ namespace velora::platform::x11 {
 class XEmbedTray {
   public:
     struct Handlers {
-        std::function<void(TrayClick, int x, int y)> click;
+        std::function<void(sni::TrayClick, int x, int y)> click;
         std::function<std::uint64_t()> now_ms;
         unsigned double_click_ms = 400;
     };
 
-    XEmbedTray(XConnection& x, Handlers handlers, std::vector<TrayPixmap> icons);
+    XEmbedTray(XConnection& x, Handlers handlers, std::vector<sni::TrayPixmap> icons);
     ~XEmbedTray();
     XEmbedTray(const XEmbedTray&) = delete;
     XEmbedTray& operator=(const XEmbedTray&) = delete;
@@ -38,11 +38,11 @@ class XEmbedTray {
   private:
     void try_dock();
     void paint();
-    const TrayPixmap* best_icon(int size) const;
+    const sni::TrayPixmap* best_icon(int size) const;
 
     XConnection& x_;
     Handlers handlers_;
-    std::vector<TrayPixmap> icons_;
+    std::vector<sni::TrayPixmap> icons_;
     Atom selection_ = None;
     ::Window manager_ = None;
     ::Window window_ = None;

@@ -40,11 +40,13 @@ MediaControlIids compute() {
     return ids;
 }
 
+// Dynamic initialization of a namespace-scope constant: done at load, before anything can ask.
+const MediaControlIids kIds = compute();
+
 }  // namespace
 
-const MediaControlIids& media_control_iids() {
-    static const MediaControlIids ids = compute();
-    return ids;
+const MediaControlIids& media_control_iids() noexcept {
+    return kIds;
 }
 
 }  // namespace velora::platform::win32

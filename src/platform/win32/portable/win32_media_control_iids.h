@@ -62,7 +62,9 @@ struct MediaControlIids {
     Guid reference_of_playback_type;
 };
 
-// Computed once, on first use; safe from any thread.
-const MediaControlIids& media_control_iids();
+// Computed once while the program loads, before main: reading it never computes (nor allocates,
+// nor throws), so it is safe inside noexcept QueryInterface and from any thread. Not for use by
+// other static initializers.
+const MediaControlIids& media_control_iids() noexcept;
 
 }  // namespace velora::platform::win32

@@ -9,11 +9,18 @@
 
 namespace velora::platform::win32::uia {
 
-// The in-process automation client class, created with CoCreateInstance.
+// The in-process automation client classes, created with CoCreateInstance. Calls through a
+// client of the newer class honour its connection and transaction time-outs; the older one's wait
+// as long as the provider takes.
+inline constexpr Guid kClsidCUIAutomation8{
+    0xe22ad333, 0xb25f, 0x460c, {0x83, 0xd0, 0x05, 0x81, 0x10, 0x73, 0x95, 0xc9}};
 inline constexpr Guid kClsidCUIAutomation{
     0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
 inline constexpr Guid kIidAutomation{
     0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
+// The newer class's default interface: IUIAutomation plus focus and time-out properties.
+inline constexpr Guid kIidAutomation2{
+    0x34723aff, 0x0c9d, 0x49d0, {0x98, 0x96, 0x7a, 0xb5, 0x2d, 0xf8, 0xcd, 0x8a}};
 inline constexpr Guid kIidElement{
     0xd22108aa, 0x8ac5, 0x49a5, {0x83, 0x7b, 0x37, 0xbb, 0xb3, 0xd7, 0x59, 0x1e}};
 inline constexpr Guid kIidElementArray{
