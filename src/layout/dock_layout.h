@@ -191,6 +191,9 @@ struct DockLayout {
 // Panel sizes in layout units.
 inline constexpr SizeF kTileCardSize{250.0F, 96.0F};
 inline constexpr float kMediaRowHeight = 56.0F;
+// A tooltip with a cover is this much wider: the cover (kTooltipCoverSize) and the gap after it,
+// less the texts' own left margin that the cover takes.
+inline constexpr float kTooltipCoverSpace = kTooltipCoverSize + 4.0F;
 
 // The tile card with or without its media row.
 SizeF tile_card_size(bool media_row);

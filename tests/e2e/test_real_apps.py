@@ -127,7 +127,7 @@ class RealApplication(EndToEndCase):
             return
 
         # The card's button (below the volume row) brings the application's window to the front.
-        s.press(card["card"][0] + 125, card["card"][1] + 72)
+        s.press(*card["button"])
         if s.window_manager:
             wait_for(lambda: s.active_window() == window, 5, f"{self.player}'s window active")
         else:
@@ -136,7 +136,7 @@ class RealApplication(EndToEndCase):
         self.assert_program_alive()
 
     def is_card_shown(self, card):
-        return geo.is_card(self.session.shot("card").px(card["card"][0] + 120, card["card"][1] + 52))
+        return geo.is_card(self.session.shot("card").px(*card["probe"]))
 
 
 class Vlc(RealApplication):

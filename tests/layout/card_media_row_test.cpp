@@ -94,3 +94,35 @@ TEST(CardMediaRow, TallerCardOpensBelowWhereItNoLongerFitsAbove) {
 
 }  // namespace
 }  // namespace velora
+
+namespace velora {
+namespace {
+
+TEST(TooltipCover, MakesRoomForTheCoverBesideTheTexts) {
+    Dock dock = test::full_hd_dock(Placement::None);
+    dock.tiles = test::numbered_items(2);
+    dock.tiles[1].title = "Song";
+    dock.tiles[1].artist = "Band";
+    dock.tiles[0] = dock.tiles[1];
+    dock.tiles[0].key = "demo:0";
+    platform::Bitmap picture;
+    picture.width = picture.height = 8;
+    picture.pixels.assign(64, 0xFF102030);
+    dock.tiles[1].cover = make_cover_art("x", picture);
+    const auto tooltip_of = [&dock](std::size_t index) {
+        dock.hovered_tile = index;
+        dock.hover_key = dock.tiles[index].key;
+        dock.tooltip_visible = true;
+        DockLayout layout = place_dock(dock, dock.panel, false);
+        layout_tooltip(dock, layout, Language::English, test::at(1));
+        EXPECT_TRUE(layout.tooltip_present);
+        return layout.tooltip;
+    };
+    const RectF plain = tooltip_of(0);
+    const RectF with_cover = tooltip_of(1);
+    EXPECT_FLOAT_EQ(with_cover.width - plain.width, kTooltipCoverSpace);
+    EXPECT_FLOAT_EQ(with_cover.height, 48 + 16);
+}
+
+}  // namespace
+}  // namespace velora

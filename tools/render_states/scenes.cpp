@@ -97,10 +97,21 @@ Make expanded(std::uint32_t dpi, Placement placement, bool vertical = false) {
     };
 }
 
+CoverRef sample_cover();
+
 Make hovered(std::uint32_t dpi, Language language, std::string key, Placement placement = Placement::Bottom,
-             bool vertical = false) {
+             bool vertical = false, bool with_cover = false) {
     return [=] {
-        auto h = make(dpi, settings_for(language, placement, vertical), demo_items());
+        MediaSnapshot items = demo_items();
+        if (with_cover) {
+            for (MediaItem& item : items) {
+                if (item.key == key) {
+                    item.aumid = "Spotify.exe";
+                    item.cover = sample_cover();
+                }
+            }
+        }
+        auto h = make(dpi, settings_for(language, placement, vertical), std::move(items));
         h->point_at(h->layout().body.centre());
         h->run(1.0);
         h->point_at(slot_centre(*h, key));
@@ -325,6 +336,10 @@ std::vector<Scene> all_scenes() {
         {"card_switched_zh", card(zh, CardLook::Switched)},
         {"card_no_window", card(en, CardLook::NoWindow)},
         {"card_no_window_zh", card(zh, CardLook::NoWindow)},
+        {"tooltip_cover_en", hovered(96, en, "demo:spotify", Placement::Bottom, false, true)},
+        {"tooltip_cover_zh", hovered(96, zh, "demo:spotify", Placement::Bottom, false, true)},
+        {"tooltip_cover_scale_2_en", hovered(192, en, "demo:spotify", Placement::None, false, true)},
+        {"tooltip_cover_scale_2_zh", hovered(192, zh, "demo:spotify", Placement::None, false, true)},
         {"card_media_en", media_card(96, en, MediaLook::Cover, HotKind::NextTrack)},
         {"card_media_zh", media_card(96, zh, MediaLook::Cover, HotKind::PlayPause)},
         {"card_media_no_next_en", media_card(96, en, MediaLook::NoNext, HotKind::NextTrack)},
