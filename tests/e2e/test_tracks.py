@@ -51,8 +51,10 @@ class TrackSkips(EndToEndCase):
                     except AssertionError:
                         return False
                 wait_for(pressed_and_changed, 2 * POLL + 4.0, f"{button} to reach mpv")
-        # The card stays open and plays or pauses from its middle button as well.
+        # The card stays open and plays or pauses from its middle button as well. The button acts on
+        # the state the dock shows, so the second press waits for the amber tile.
         s.press(*card["play_pause"])
         wait_for(lambda: s.playerctl_status() == "Paused", 3, "mpv paused from the card")
+        self.wait_for_tiles(ONE_EXPANDED, ["paused"], 2 * POLL + 1.0, "the amber tile")
         s.press(*card["play_pause"])
         wait_for(lambda: s.playerctl_status() == "Playing", 3, "mpv playing again from the card")
