@@ -7,17 +7,21 @@
 # message on its behalf, after the first ten seconds (start-up left out), and its resident memory.
 # Wine is not Windows: these figures say what our code costs there, not what Windows charges.
 #
-# Usage: bench/idle-wine.sh [--seconds N] [--build DIR]   (DIR: the mingw build, default build/mingw)
+# Usage: bench/idle-wine.sh [--seconds N] [--runs N] [--build DIR]
+#   DIR: the mingw build, default build/mingw. With several runs the two programs alternate and
+#   the medians are printed after the runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=40
+runs=1
 build=build/mingw
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--seconds N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--seconds N] [--runs N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 exe=$build/src/platform/win32/VeloraMediaControl.exe
@@ -70,10 +74,21 @@ measure() {
     'BEGIN {printf "%.3f %.3f %d\n", (b - a) / 1e7 / span, (d - c) / 1e7 / span, rss}'
 }
 
-read -r p_prog p_server p_rss < <(measure program "$exe")
-read -r f_prog f_server f_rss < <(measure floor "$floor")
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+printf '%-8s %4s %12s %12s %10s\n' what run program_% wineserver_% rss_kb
+for run in $(seq "$runs"); do
+  read -r p_prog p_server p_rss < <(measure program "$exe")
+  read -r f_prog f_server f_rss < <(measure floor "$floor")
+  printf '%-8s %4s %12s %12s %10s\n' program "$run" "$p_prog" "$p_server" "$p_rss"
+  printf '%-8s %4s %12s %12s %10s\n' floor "$run" "$f_prog" "$f_server" "$f_rss"
+  echo "$p_prog $p_server $p_rss $f_prog $f_server $f_rss" >>"$work/runs"
+done
+col() { awk -v c="$1" '{print $c}' "$work/runs" | median; }
+p_prog=$(col 1); p_server=$(col 2); p_rss=$(col 3); f_prog=$(col 4); f_server=$(col 5); f_rss=$(col 6)
+above=$(awk '{printf "%.3f\n", ($1 + $2) - ($4 + $5)}' "$work/runs" | median)
+echo "medians of $runs run(s):"
 printf '%-8s %12s %12s %10s\n' what program_% wineserver_% rss_kb
 printf '%-8s %12s %12s %10s\n' program "$p_prog" "$p_server" "$p_rss"
 printf '%-8s %12s %12s %10s\n' floor "$f_prog" "$f_server" "$f_rss"
-awk -v a="$p_prog" -v b="$p_server" -v c="$f_prog" -v d="$f_server" \
-  'BEGIN {printf "above the idle clocks: %.3f points of one core (program and wineserver together)\n", (a + b) - (c + d)}'
+echo "above the idle clocks: $above points of one core (program and wineserver together, median of the runs)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"
