@@ -36,6 +36,8 @@ settle=10
 private_desktop_start
 xdotool mousemove 0 0 >/dev/null 2>&1 || true
 export VELORA_WINEPREFIX=$PWD/build/wine-bench VELORA_WINE_DISPLAY=$DISPLAY VELORA_WINE_TIMEOUT=$((seconds + 60))
+# A server an earlier run left behind (it lingers after its last program) would refuse --prepare.
+scripts/wine-run --stop
 scripts/wine-run --prepare
 # English chosen, as in the Linux measurement: the first start's language page stays away.
 appdata=$VELORA_WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/VeloraMediaControl
@@ -43,10 +45,11 @@ mkdir -p "$appdata"
 printf 'language=en\r\n' >"$appdata/config.ini"
 scripts/wine-run --stop
 
+# The prefix's live server: the newest, since the one an earlier --stop ended may still be exiting.
 server_pid() {
-  pgrep -f 'wineserver' | while read -r p; do
+  ps -e -o pid=,comm= --sort=-start_time | awk '$2 ~ /^wineserver/ {print $1}' | while read -r p; do
     grep -qz "WINEPREFIX=$VELORA_WINEPREFIX" "/proc/$p/environ" 2>/dev/null && echo "$p"
-  done | head -n1
+  done | awk 'NR == 1'  # reads every line: head would end the loop early, a failure under pipefail
 }
 
 # measure NAME EXE: prints "program_% server_% rss_kb"
@@ -56,12 +59,18 @@ measure() {
   scripts/wine-run "$file" >"$work/$name.log" 2>&1 &
   track_pid $!
   local pid=
-  for _ in $(seq 100); do
+  # Up to 60 s for Wine to start it: on a loaded machine a start in a fresh server takes a while.
+  for _ in $(seq 600); do
     # A Wine process names itself after its program, cut to the kernel's 15 characters.
-    pid=$(pgrep -f "$base" | while read -r p; do [ "$(cat /proc/$p/comm 2>/dev/null)" = "${base:0:15}" ] && echo "$p"; done | head -n1 || true)
+    # Only ours: other Wine prefixes on the machine may run a program of the same name.
+    pid=$(pgrep -f "$base" | while read -r p; do
+      [ "$(cat /proc/$p/comm 2>/dev/null)" = "${base:0:15}" ] &&
+        grep -qz "WINEPREFIX=$VELORA_WINEPREFIX" "/proc/$p/environ" 2>/dev/null && echo "$p"
+    done | head -n1 || true)
     [ -n "$pid" ] && break
     sleep 0.1
   done
+  [ -n "$pid" ] || { echo "idle-wine: $name did not start" >&2; return 1; }
   sleep "$settle"
   local server from_p from_s to_p to_s rss
   server=$(server_pid)

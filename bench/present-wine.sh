@@ -53,6 +53,8 @@ medians() {
        }'
 }
 
+# A server an earlier run left behind (it lingers after its last program) would refuse --prepare.
+scripts/wine-run --stop
 scripts/wine-run --prepare
 for b in bench_render bench_ui; do
   echo "== $b.exe under Wine" >&2
