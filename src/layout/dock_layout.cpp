@@ -37,9 +37,10 @@ std::optional<std::uint64_t> visible_card_tile(std::span<const MediaItem> tiles,
     return std::nullopt;
 }
 
-void attach_panel(DockLayout& layout, DockPanelKind kind, PointF origin, const RectF* card_tile) {
+void attach_panel(DockLayout& layout, DockPanelKind kind, PointF origin, const RectF* card_tile,
+                  bool media_row) {
     if (kind == DockPanelKind::TileCard) {
-        layout.card = card_block_at(origin);
+        layout.card = card_block_at(origin, media_row);
         layout.card.tile_present = card_tile != nullptr;
         if (card_tile != nullptr) {
             layout.card.tile = *card_tile;
@@ -53,6 +54,22 @@ void attach_panel(DockLayout& layout, DockPanelKind kind, PointF origin, const R
 }
 
 }  // namespace
+
+SizeF tile_card_size(bool media_row) {
+    return {kTileCardSize.width, kTileCardSize.height + (media_row ? kMediaRowHeight : 0.0F)};
+}
+
+bool card_has_media_row(const MediaItem& item) {
+    return item.aumid.has_value();
+}
+
+SizeF attached_panel_size(std::span<const MediaItem> tiles, const DockPanel& panel) {
+    if (panel.is_tile_card()) {
+        const MediaItem* item = find_item(tiles, panel.key);
+        return tile_card_size(item != nullptr && card_has_media_row(*item));
+    }
+    return panel_size(panel.kind);
+}
 
 SizeF panel_size(DockPanelKind kind) {
     switch (kind) {
@@ -146,7 +163,8 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
     } else {
         attached = !panel.is_none();
     }
-    const SizeF ps = attached ? panel_size(panel.kind) : SizeF{};
+    const bool media_row = card_tile.has_value() && card_has_media_row(tiles[*card_tile]);
+    const SizeF ps = !attached ? SizeF{} : card_tile ? tile_card_size(media_row) : panel_size(panel.kind);
 
     DockLayout layout;
     layout.vertical = vertical;
@@ -174,7 +192,8 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         }
         if (attached && card_tile) {
             const TileSlot& slot = layout.slots[*card_tile - first];
-            panel_origin.x = clamp_low(slot.x + slot.width / 2.0F - 125.0F, 8.0F, content + 8.0F - 250.0F);
+            panel_origin.x =
+                clamp_low(slot.x + slot.width / 2.0F - ps.width / 2.0F, 8.0F, content + 8.0F - ps.width);
         } else if (attached) {
             panel_origin.x = clamp_low(body_x + length - ps.width, 8.0F, content + 8.0F - ps.width);
         }
@@ -200,7 +219,8 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         }
         if (attached && card_tile) {
             const TileSlot& slot = layout.slots[*card_tile - first];
-            panel_origin.y = clamp_low(slot.y + slot.height / 2.0F - 48.0F, 8.0F, content + 8.0F - 96.0F);
+            panel_origin.y =
+                clamp_low(slot.y + slot.height / 2.0F - ps.height / 2.0F, 8.0F, content + 8.0F - ps.height);
         } else if (attached) {
             panel_origin.y =
                 clamp_low(length / 2.0F + 8.0F - ps.height / 2.0F, 8.0F, content + 8.0F - ps.height);
@@ -214,7 +234,7 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         if (card_tile) {
             tile_rect = layout.slots[*card_tile - first].rect();
         }
-        attach_panel(layout, panel.kind, panel_origin, card_tile ? &tile_rect : nullptr);
+        attach_panel(layout, panel.kind, panel_origin, card_tile ? &tile_rect : nullptr, media_row);
     }
     return layout;
 }
@@ -291,7 +311,7 @@ DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_se
         side = x + body.pixel_width / 2 > l + std::max<std::int64_t>(r - l, 1) / 2 ? Side::Left : Side::Right;
     } else if (panel_attaches(dock.tiles, dock.scroll, panel)) {
         // A panel above the body that would leave the work area goes below it.
-        const float ph = panel_size(panel.kind).height;
+        const float ph = attached_panel_size(dock.tiles, panel).height;
         if (y - pixels::ceil_px(ph + 8.0F, scale) < t) {
             side = Side::Below;
         }
@@ -328,6 +348,10 @@ std::size_t card_tile_index(const Dock& dock) {
     return dock.tiles.size();
 }
 
+bool card_media_row(const Dock& dock, std::size_t card_tile) {
+    return card_tile < dock.tiles.size() && card_has_media_row(dock.tiles[card_tile]);
+}
+
 bool toast_shown(const Dock& dock, platform::Instant now) {
     return dock.toast.has_value() && dock.toast->expiry > now;
 }
@@ -353,8 +377,11 @@ bool same_inputs(const DockLayoutInputs& in, const Dock& dock, bool vertical_set
         in.anchor_x != dock.anchor.x || in.anchor_y != dock.anchor.y || in.scroll != dock.scroll ||
         in.tile_count != dock.tiles.size() || in.placement != dock.placement ||
         in.vertical_setting != vertical_setting || in.language != language || in.measure != measure ||
-        in.panel_kind != dock.panel.kind || in.panel_key != dock.panel.key ||
-        in.card_tile != card_tile_index(dock)) {
+        in.panel_kind != dock.panel.kind || in.panel_key != dock.panel.key) {
+        return false;
+    }
+    const std::size_t card_tile = card_tile_index(dock);
+    if (in.card_tile != card_tile || in.card_media_row != card_media_row(dock, card_tile)) {
         return false;
     }
     const bool toast = toast_shown(dock, now);
@@ -384,6 +411,7 @@ void record_inputs(DockLayoutInputs& in, const Dock& dock, bool vertical_setting
     in.scroll = dock.scroll;
     in.tile_count = dock.tiles.size();
     in.card_tile = card_tile_index(dock);
+    in.card_media_row = card_media_row(dock, in.card_tile);
     in.panel_key = dock.panel.key;
     in.language = language;
     in.measure = measure;

@@ -118,10 +118,20 @@ struct SettingsBlock {
     friend bool operator==(const SettingsBlock&, const SettingsBlock&) = default;
 };
 
-// Tile card, then the rectangle of the tile the card belongs to.
+// Tile card, then the rectangle of the tile the card belongs to. A card whose tile has a media
+// session opens with the media row (cover, track, previous / play-pause / next); the volume and
+// button rows below it then sit kMediaRowHeight lower.
 struct CardBlock {
     bool present = false;
     RectF card;
+    bool media_row = false;
+    RectF cover;
+    RectF track_title;
+    RectF track_artist;
+    RectF previous;
+    RectF play_pause;
+    RectF next;
+    LineF media_separator;
     RectF volume_glyph;
     PointF glyph_centre;
     RectF volume_slider;  // hit area
@@ -187,9 +197,9 @@ struct DockLayout {
 
 // Everything a dock's layout is computed from, as it was when the kept layout was computed: the
 // display, scale, placement, anchor and expand level, the orientation setting, the visible range
-// and where the card's tile is, the panel, the toast and the hovered tile's texts, the language
-// and the text measure. Equal inputs give an equal layout, so a dock is laid out again only when
-// one of them changed.
+// and where the card's tile is (and whether it has a media row), the panel, the toast and the hovered tile's
+// texts, the language and the text measure. Equal inputs give an equal layout, so a dock is laid out again
+// only when one of them changed.
 struct DockLayoutInputs {
     ScreenRect work_area;
     float scale = 0.0F;
@@ -198,7 +208,8 @@ struct DockLayoutInputs {
     std::int32_t anchor_y = 0;
     std::uint64_t scroll = 0;
     std::size_t tile_count = 0;
-    std::size_t card_tile = 0;  // index of the card's tile in the tiles; tile_count when none
+    std::size_t card_tile = 0;    // index of the card's tile in the tiles; tile_count when none
+    bool card_media_row = false;  // the card's tile has a media session (a taller card)
     std::string panel_key;
     std::optional<Language> language;
     const platform::TextMeasure* measure = nullptr;
@@ -224,13 +235,25 @@ struct KeptDockLayout {
 
 // Panel sizes in layout units.
 inline constexpr SizeF kTileCardSize{250.0F, 96.0F};
+inline constexpr float kMediaRowHeight = 56.0F;
+// A tooltip with a cover is this much wider: the cover (kTooltipCoverSize) and the gap after it,
+// less the texts' own left margin that the cover takes.
+inline constexpr float kTooltipCoverSpace = kTooltipCoverSize + 4.0F;
+
+// The tile card with or without its media row.
+SizeF tile_card_size(bool media_row);
+// Whether the card of this entry has the media row: the entry comes from a media session.
+bool card_has_media_row(const MediaItem& item);
 inline constexpr SizeF kSettingsPanelSize{344.0F, 354.0F};
 inline constexpr SizeF kLanguagePageSize{380.0F, 200.0F};
 inline constexpr SizeF kAboutPageSize{410.0F, 448.0F};
 inline constexpr SizeF kUserGuidePageSize{450.0F, 494.0F};
 
-// Width x height of a panel; 0 x 0 for none.
+// Width x height of a panel; 0 x 0 for none. The tile card's is the one without the media row.
 SizeF panel_size(DockPanelKind kind);
+// The size of the panel as attached for these tiles: the tile card's with its media row when the
+// card's entry has one.
+SizeF attached_panel_size(std::span<const MediaItem> tiles, const DockPanel& panel);
 
 // Sizes that follow from the expand level: tile S, gap G, padding P, thickness T = S + 2P.
 struct DockMetrics {

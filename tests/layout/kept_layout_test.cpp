@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -99,6 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                        (void)lay_out_dock(w.dock, w.vertical, w.language, w.now, &w.measure);
                        std::swap(w.dock.tiles[2], w.dock.tiles[6]);
                    }},
+        ChangeCase{"card_tile_gains_a_media_session",
+                   [](World& w) {
+                       w.dock.panel = DockPanel::tile_card(w.dock.tiles[2].key);
+                       (void)lay_out_dock(w.dock, w.vertical, w.language, w.now, &w.measure);
+                       w.dock.tiles[2].aumid = "app.id";
+                   }},
+        ChangeCase{"hovered_tile_cover",
+                   [](World& w) { w.dock.tiles[3].cover = std::make_shared<const CoverArt>(); }},
         ChangeCase{"card_tile_scrolled_away",
                    [](World& w) {
                        w.dock.panel = DockPanel::tile_card(w.dock.tiles[0].key);
