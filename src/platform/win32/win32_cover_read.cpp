@@ -92,7 +92,7 @@ class HeapBuffer final : public abi::IBuffer, public abi::IBufferByteAccess, pub
         if (out == nullptr) {
             return E_POINTER;
         }
-        if (id == IID_IUnknown || id == IID_IInspectable || id == abi::iid<abi::IBuffer>()) {
+        if (id == IID_IUnknown || id == to_guid(kIidInspectable) || id == abi::iid<abi::IBuffer>()) {
             *out = static_cast<abi::IBuffer*>(this);
         } else if (id == abi::iid<abi::IBufferByteAccess>()) {
             *out = static_cast<abi::IBufferByteAccess*>(this);
