@@ -57,31 +57,6 @@ class ReadHandler final : public abi::ReadCompletedHandler, public IAgileObject 
     UniqueHandle event_;
 };
 
-// The bounded wait of await_async for a read, whose operation reports progress and so has an
-// interface (and a handler) of its own.
-HRESULT await_read(abi::ReadOperation* operation, Duration timeout, abi::IBuffer** result) noexcept {
-    AsyncStatus status = Started;
-    HRESULT hr = detail::async_status(operation, &status);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    if (status == Started) {
-        auto handler = ComPtr<ReadHandler>::attach(new (std::nothrow) ReadHandler());
-        if (!handler || handler->event() == nullptr) {
-            return E_OUTOFMEMORY;
-        }
-        hr = operation->put_Completed(handler.get());
-        if (FAILED(hr)) {
-            return hr;
-        }
-        hr = detail::wait_or_cancel(operation, handler->event(), timeout);
-        if (FAILED(hr)) {
-            return hr;
-        }
-    }
-    return operation->GetResults(result);
-}
-
 // Our own buffer, for streams in this process. Agile: the stream fills it from its own thread,
 // and we read it only once the read has completed.
 class HeapBuffer final : public abi::IBuffer, public abi::IBufferByteAccess, public IAgileObject {
@@ -197,78 +172,178 @@ ComPtr<abi::IBuffer> make_read_buffer(std::uint32_t capacity) {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> read_thumbnail(abi::IRandomAccessStreamReference* thumbnail,
-                                                        Duration timeout, std::uint32_t max_bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+// An unfinished read is cancelled when its waiter goes, like AsyncWaiter's operations.
+class ReadWaiter {
+  public:
+    explicit ReadWaiter(ComPtr<abi::ReadOperation> operation) : operation_(std::move(operation)) {
+        AsyncStatus status = Started;
+        if (!operation_ || FAILED(detail::async_status(operation_.get(), &status))) {
+            failed_ = true;
+            return;
+        }
+        if (status != Started) {
+            finished_ = true;
+            return;
+        }
+        handler_ = ComPtr<ReadHandler>::attach(new (std::nothrow) ReadHandler());
+        failed_ =
+            !handler_ || handler_->event() == nullptr || FAILED(operation_->put_Completed(handler_.get()));
+    }
+    ReadWaiter(const ReadWaiter&) = delete;
+    ReadWaiter& operator=(const ReadWaiter&) = delete;
+    ~ReadWaiter() {
+        if (!finished_ && operation_) {
+            detail::cancel(operation_.get());
+        }
+    }
+
+    std::optional<HRESULT> wait(Duration timeout, abi::IBuffer** result) {
+        if (failed_) {
+            return E_FAIL;
+        }
+        if (!finished_) {
+            const HRESULT hr = detail::wait_for(handler_->event(), timeout);
+            if (hr == kAwaitTimedOut) {
+                return std::nullopt;
+            }
+            finished_ = true;
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+        return operation_->GetResults(result);
+    }
+
+  private:
+    ComPtr<abi::ReadOperation> operation_;
+    ComPtr<ReadHandler> handler_;
+    bool finished_ = false;
+    bool failed_ = false;
+};
+
+ThumbnailRead::ThumbnailRead(abi::IRandomAccessStreamReference* thumbnail, std::uint32_t max_bytes)
+    : max_bytes_(max_bytes) {
     ComPtr<abi::StreamOperation> open;
     if (thumbnail == nullptr || max_bytes == 0 || FAILED(thumbnail->OpenReadAsync(open.put())) || !open) {
-        return std::nullopt;
+        fail();
+        return;
     }
-    abi::IRandomAccessStreamWithContentType* raw_stream = nullptr;
-    if (FAILED(await_async(open.get(), left_until(deadline), &raw_stream)) || raw_stream == nullptr) {
-        return std::nullopt;
-    }
-    const auto stream = ComPtr<abi::IRandomAccessStreamWithContentType>::attach(raw_stream);
+    open_ = std::make_unique<AsyncWaiter<abi::IRandomAccessStreamWithContentType*>>(std::move(open));
+}
 
+ThumbnailRead::~ThumbnailRead() = default;
+
+std::optional<std::optional<std::vector<std::uint8_t>>> ThumbnailRead::wait(Duration wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    // Steps that have ended already are taken at once, so one look can go a long way.
+    while (!outcome_) {
+        if (open_) {
+            abi::IRandomAccessStreamWithContentType* raw = nullptr;
+            const std::optional<HRESULT> hr = open_->wait(left_until(deadline), &raw);
+            if (!hr) {
+                return std::nullopt;
+            }
+            open_.reset();
+            if (FAILED(*hr) || raw == nullptr) {
+                fail();
+            } else {
+                opened(raw);
+            }
+        } else if (read_) {
+            abi::IBuffer* raw = nullptr;
+            const std::optional<HRESULT> hr = read_->wait(left_until(deadline), &raw);
+            if (!hr) {
+                return std::nullopt;
+            }
+            read_.reset();
+            if (FAILED(*hr) || raw == nullptr) {
+                fail();
+            } else {
+                read_ended(raw);
+            }
+        } else {
+            fail();
+        }
+    }
+    return outcome_;
+}
+
+void ThumbnailRead::opened(abi::IRandomAccessStreamWithContentType* raw_stream) {
+    const auto stream = ComPtr<abi::IRandomAccessStreamWithContentType>::attach(raw_stream);
     // The size the stream gives is checked before a byte is read; a stream that gives none is
     // read up to one byte past the cap, which tells "too large" from "exactly the cap".
-    std::uint64_t limit = static_cast<std::uint64_t>(max_bytes) + 1;
+    limit_ = static_cast<std::uint64_t>(max_bytes_) + 1;
     ComPtr<abi::IRandomAccessStream> random;
     UINT64 size = 0;
     if (SUCCEEDED(stream->QueryInterface(abi::iid<abi::IRandomAccessStream>(), random.put_void())) &&
         random && SUCCEEDED(random->get_Size(&size))) {
-        if (size == 0 || size > max_bytes) {
-            return std::nullopt;
+        if (size == 0 || size > max_bytes_) {
+            fail();
+            return;
         }
-        limit = size;
+        limit_ = size;
     }
-    ComPtr<abi::IInputStream> input;
-    if (FAILED(stream->QueryInterface(abi::iid<abi::IInputStream>(), input.put_void())) || !input) {
-        return std::nullopt;
+    if (FAILED(stream->QueryInterface(abi::iid<abi::IInputStream>(), input_.put_void())) || !input_) {
+        fail();
+        return;
     }
-    const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(kCoverReadChunk, limit));
-    const ComPtr<abi::IBuffer> buffer = make_read_buffer(chunk);
-    if (!buffer) {
-        return std::nullopt;
+    chunk_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(kCoverReadChunk, limit_));
+    buffer_ = make_read_buffer(chunk_);
+    if (!buffer_) {
+        fail();
+        return;
     }
+    bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit_, kCoverReadChunk)));
+    start_read();
+}
 
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, kCoverReadChunk)));
-    while (bytes.size() < limit) {
-        const auto want = static_cast<UINT32>(std::min<std::uint64_t>(chunk, limit - bytes.size()));
-        ComPtr<abi::ReadOperation> read;
-        if (left_until(deadline) == Duration::zero() ||
-            FAILED(input->ReadAsync(buffer.get(), want, abi::InputStreamOptions::None, read.put())) ||
-            !read) {
-            return std::nullopt;
-        }
-        abi::IBuffer* raw_result = nullptr;
-        if (FAILED(await_read(read.get(), left_until(deadline), &raw_result)) || raw_result == nullptr) {
-            return std::nullopt;
-        }
-        // The bytes are in the buffer the read hands back, which need not be the one we passed.
-        const auto result = ComPtr<abi::IBuffer>::attach(raw_result);
-        UINT32 length = 0;
-        UINT32 capacity = 0;
-        if (FAILED(result->get_Length(&length)) || FAILED(result->get_Capacity(&capacity)) || length > want ||
-            length > capacity) {
-            return std::nullopt;
-        }
-        if (length == 0) {
-            break;  // the end of the stream
-        }
+void ThumbnailRead::start_read() {
+    want_ = static_cast<UINT32>(std::min<std::uint64_t>(chunk_, limit_ - bytes_.size()));
+    ComPtr<abi::ReadOperation> read;
+    if (FAILED(input_->ReadAsync(buffer_.get(), want_, abi::InputStreamOptions::None, read.put())) || !read) {
+        fail();
+        return;
+    }
+    read_ = std::make_unique<ReadWaiter>(std::move(read));
+}
+
+void ThumbnailRead::read_ended(abi::IBuffer* raw_result) {
+    // The bytes are in the buffer the read hands back, which need not be the one we passed.
+    const auto result = ComPtr<abi::IBuffer>::attach(raw_result);
+    UINT32 length = 0;
+    UINT32 capacity = 0;
+    if (FAILED(result->get_Length(&length)) || FAILED(result->get_Capacity(&capacity)) || length > want_ ||
+        length > capacity) {
+        fail();
+        return;
+    }
+    if (length > 0) {
         ComPtr<abi::IBufferByteAccess> access;
         BYTE* data = nullptr;
         if (FAILED(result->QueryInterface(abi::iid<abi::IBufferByteAccess>(), access.put_void())) ||
             !access || FAILED(access->Buffer(&data)) || data == nullptr) {
-            return std::nullopt;
+            fail();
+            return;
         }
-        bytes.insert(bytes.end(), data, data + length);
+        bytes_.insert(bytes_.end(), data, data + length);
     }
-    if (bytes.empty() || bytes.size() > max_bytes) {
-        return std::nullopt;
+    // An empty read is the end of the stream.
+    if (length == 0 || bytes_.size() >= limit_) {
+        if (bytes_.empty() || bytes_.size() > max_bytes_) {
+            fail();
+        } else {
+            outcome_.emplace(std::move(bytes_));
+        }
+        return;
     }
-    return bytes;
+    start_read();
+}
+
+std::optional<std::vector<std::uint8_t>> read_thumbnail(abi::IRandomAccessStreamReference* thumbnail,
+                                                        Duration timeout, std::uint32_t max_bytes) {
+    ThumbnailRead read(thumbnail, max_bytes);
+    std::optional<std::optional<std::vector<std::uint8_t>>> outcome = read.wait(timeout);
+    return outcome ? std::move(*outcome) : std::nullopt;
 }
 
 }  // namespace velora::platform::win32
