@@ -256,6 +256,18 @@ TEST_F(WicDecodeTest, HostileOrForeignBytesGiveNoCover) {
         jpeg_signature_then_noise.push_back(static_cast<std::uint8_t>(i * 37 + 11));
     }
     const std::vector<std::uint32_t> one{0xFF0000FFU};
+    // The encoder's own JPEG with its frame header saying 9000 x 9000.
+    Bytes jpeg_huge_frame = jpeg;
+    for (std::size_t i = 2; i + 8 < jpeg_huge_frame.size(); ++i) {
+        if (jpeg_huge_frame[i] == 0xFF && jpeg_huge_frame[i + 1] == 0xC0) {
+            for (const std::size_t at : {i + 5, i + 7}) {
+                jpeg_huge_frame[at] = 0x23;
+                jpeg_huge_frame[at + 1] = 0x28;
+            }
+            break;
+        }
+    }
+    ASSERT_NE(jpeg_huge_frame, jpeg);
     const HostileCase cases[] = {
         {"empty", {}},
         {"zero_bytes", Bytes(1024, 0)},
@@ -267,6 +279,7 @@ TEST_F(WicDecodeTest, HostileOrForeignBytesGiveNoCover) {
         {"png_side_over_the_cap", make_png(1, 1, one, 9000, 16)},
         {"png_pixels_over_the_cap", make_png(1, 1, one, 5000, 5000)},
         {"jpeg_cut_before_its_frame", Bytes(jpeg.begin(), jpeg.begin() + 20)},
+        {"jpeg_frame_claims_9000_square", jpeg_huge_frame},
         {"jpeg_signature_then_noise", jpeg_signature_then_noise},
         {"bmp", bmp},
         {"zero_edge", png, 0},

@@ -93,8 +93,8 @@ std::optional<Bitmap> decode_cover_wic(std::span<const std::uint8_t> bytes, int 
     if (!container || edge_px <= 0 || bytes.size() > std::numeric_limits<DWORD>::max()) {
         return std::nullopt;
     }
-    // Our own reading of the header first: some decoders (Wine's among them) decode every pixel
-    // as soon as they are initialized, so the size must be known to be sane before WIC sees it.
+    // Our own reading of the header first: a codec may decode every pixel as soon as it is
+    // initialized, so the size must be known to be sane before WIC sees the bytes.
     const std::optional<Size> header = *container == Container::Png ? png_size(bytes) : jpeg_size(bytes);
     if (!header || !within_limits(header->width, header->height)) {
         return std::nullopt;
