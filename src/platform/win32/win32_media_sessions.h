@@ -10,6 +10,8 @@ namespace velora::platform::win32 {
 class WinRtMediaSessionSource final : public MediaSessionSource {
   public:
     std::unique_ptr<MediaSessionManager> request_manager(Duration timeout) override;
+    // RequestAsync left running across polls (it may have to start the service).
+    std::unique_ptr<PendingManager> start_manager_request(Duration limit) override;
 };
 
 // One session object, as the manager's list hands it out.
