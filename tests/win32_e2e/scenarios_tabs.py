@@ -43,7 +43,8 @@ def press_bring_to_front(session, n, i):
     card = session.open_tile_card(n, i)["card"]
 
     def taken(down):
-        return switched_look(session.shot("button"), card) or session.first("uia", "CreateInstance", since=down)
+        # The log first: it costs nothing, and a hung provider gives the next press little time.
+        return session.first("uia", "CreateInstance", since=down) or switched_look(session.shot("button"), card)
     pressed = session.press(card[0] + 125, card[1] + 72, settle=0.3, until=taken)
     if not session.press_taken:
         session.shot("bring-to-front-not-taken")
@@ -137,7 +138,8 @@ def scenario_hung_tab_provider(session):
     session.hover_dock(2, music)
     grown = session.tile_states(2, expand=1.0)
     drawn = time.time()
-    during = session.press(*session.tile_centre(2, music, expand=1.0))
+    during = session.press(*session.tile_centre(2, music, expand=1.0),
+                           until=lambda down: session.first("media", "TryPauseAsync", since=down, key="music"))
     pause = session.wait_event("media", "TryPauseAsync", since=during, timeout=5, key="music")
     hung = session.wait_event("uia", "FindAll", since=pressed, timeout=10, window="main")
     session.note(f"{drawn - pressed:.2f} s into the hung activation the dock is drawn grown under the pointer: {grown}")

@@ -236,6 +236,8 @@ class WineSession:
         """The pointer onto tile i; waits until the dock has grown to its full size under it (every
         tile's colour where a grown tile shows it; a collapsed dock shows its body there)."""
         self.move(*self.tile_centre(n, i, expand=1.0))
+        if all(self.tile_states(n, expand=1.0)):
+            return  # grown already (a card is open, or the pointer was there)
         wait_for(lambda: all(self.tile_states(n, expand=1.0)), timeout, f"the dock of {n} tiles to grow",
                  interval=0.1)
         time.sleep(0.15)  # the last steps of the growth
