@@ -37,9 +37,10 @@ std::optional<std::uint64_t> visible_card_tile(std::span<const MediaItem> tiles,
     return std::nullopt;
 }
 
-void attach_panel(DockLayout& layout, DockPanelKind kind, PointF origin, const RectF* card_tile) {
+void attach_panel(DockLayout& layout, DockPanelKind kind, PointF origin, const RectF* card_tile,
+                  bool media_row) {
     if (kind == DockPanelKind::TileCard) {
-        layout.card = card_block_at(origin);
+        layout.card = card_block_at(origin, media_row);
         layout.card.tile_present = card_tile != nullptr;
         if (card_tile != nullptr) {
             layout.card.tile = *card_tile;
@@ -53,6 +54,22 @@ void attach_panel(DockLayout& layout, DockPanelKind kind, PointF origin, const R
 }
 
 }  // namespace
+
+SizeF tile_card_size(bool media_row) {
+    return {kTileCardSize.width, kTileCardSize.height + (media_row ? kMediaRowHeight : 0.0F)};
+}
+
+bool card_has_media_row(const MediaItem& item) {
+    return item.aumid.has_value();
+}
+
+SizeF attached_panel_size(std::span<const MediaItem> tiles, const DockPanel& panel) {
+    if (panel.is_tile_card()) {
+        const MediaItem* item = find_item(tiles, panel.key);
+        return tile_card_size(item != nullptr && card_has_media_row(*item));
+    }
+    return panel_size(panel.kind);
+}
 
 SizeF panel_size(DockPanelKind kind) {
     switch (kind) {
@@ -146,7 +163,8 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
     } else {
         attached = !panel.is_none();
     }
-    const SizeF ps = attached ? panel_size(panel.kind) : SizeF{};
+    const bool media_row = card_tile.has_value() && card_has_media_row(tiles[*card_tile]);
+    const SizeF ps = !attached ? SizeF{} : card_tile ? tile_card_size(media_row) : panel_size(panel.kind);
 
     DockLayout layout;
     layout.vertical = vertical;
@@ -173,7 +191,8 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         }
         if (attached && card_tile) {
             const TileSlot& slot = layout.slots[*card_tile - first];
-            panel_origin.x = clamp_low(slot.x + slot.width / 2.0F - 125.0F, 8.0F, content + 8.0F - 250.0F);
+            panel_origin.x =
+                clamp_low(slot.x + slot.width / 2.0F - ps.width / 2.0F, 8.0F, content + 8.0F - ps.width);
         } else if (attached) {
             panel_origin.x = clamp_low(body_x + length - ps.width, 8.0F, content + 8.0F - ps.width);
         }
@@ -199,7 +218,8 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         }
         if (attached && card_tile) {
             const TileSlot& slot = layout.slots[*card_tile - first];
-            panel_origin.y = clamp_low(slot.y + slot.height / 2.0F - 48.0F, 8.0F, content + 8.0F - 96.0F);
+            panel_origin.y =
+                clamp_low(slot.y + slot.height / 2.0F - ps.height / 2.0F, 8.0F, content + 8.0F - ps.height);
         } else if (attached) {
             panel_origin.y =
                 clamp_low(length / 2.0F + 8.0F - ps.height / 2.0F, 8.0F, content + 8.0F - ps.height);
@@ -213,7 +233,7 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         if (card_tile) {
             tile_rect = layout.slots[*card_tile - first].rect();
         }
-        attach_panel(layout, panel.kind, panel_origin, card_tile ? &tile_rect : nullptr);
+        attach_panel(layout, panel.kind, panel_origin, card_tile ? &tile_rect : nullptr, media_row);
     }
     return layout;
 }
@@ -247,7 +267,7 @@ DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_se
     }
     DockLayout layout = layout_dock(dock.tiles, dock.scroll, panel, expand, side, vertical);
     if (!vertical && layout.attached) {
-        const float ph = panel_size(panel.kind).height;
+        const float ph = attached_panel_size(dock.tiles, panel).height;
         if (y - pixels::ceil_px(ph + 8.0F, scale) < t) {
             layout = layout_dock(dock.tiles, dock.scroll, panel, expand, Side::Below, vertical);
         }

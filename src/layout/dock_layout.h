@@ -113,10 +113,20 @@ struct SettingsBlock {
     friend bool operator==(const SettingsBlock&, const SettingsBlock&) = default;
 };
 
-// Tile card, then the rectangle of the tile the card belongs to.
+// Tile card, then the rectangle of the tile the card belongs to. A card whose tile has a media
+// session opens with the media row (cover, track, previous / play-pause / next); the volume and
+// button rows below it then sit kMediaRowHeight lower.
 struct CardBlock {
     bool present = false;
     RectF card;
+    bool media_row = false;
+    RectF cover;
+    RectF track_title;
+    RectF track_artist;
+    RectF previous;
+    RectF play_pause;
+    RectF next;
+    LineF media_separator;
     RectF volume_glyph;
     PointF glyph_centre;
     RectF volume_slider;  // hit area
@@ -181,13 +191,25 @@ struct DockLayout {
 
 // Panel sizes in layout units.
 inline constexpr SizeF kTileCardSize{250.0F, 96.0F};
+inline constexpr float kMediaRowHeight = 56.0F;
+// A tooltip with a cover is this much wider: the cover (kTooltipCoverSize) and the gap after it,
+// less the texts' own left margin that the cover takes.
+inline constexpr float kTooltipCoverSpace = kTooltipCoverSize + 4.0F;
+
+// The tile card with or without its media row.
+SizeF tile_card_size(bool media_row);
+// Whether the card of this entry has the media row: the entry comes from a media session.
+bool card_has_media_row(const MediaItem& item);
 inline constexpr SizeF kSettingsPanelSize{344.0F, 354.0F};
 inline constexpr SizeF kLanguagePageSize{380.0F, 200.0F};
 inline constexpr SizeF kAboutPageSize{410.0F, 448.0F};
 inline constexpr SizeF kUserGuidePageSize{450.0F, 494.0F};
 
-// Width x height of a panel; 0 x 0 for none.
+// Width x height of a panel; 0 x 0 for none. The tile card's is the one without the media row.
 SizeF panel_size(DockPanelKind kind);
+// The size of the panel as attached for these tiles: the tile card's with its media row when the
+// card's entry has one.
+SizeF attached_panel_size(std::span<const MediaItem> tiles, const DockPanel& panel);
 
 // Sizes that follow from the expand level: tile S, gap G, padding P, thickness T = S + 2P.
 struct DockMetrics {

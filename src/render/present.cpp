@@ -77,7 +77,7 @@ void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileI
     // a slider being dragged) changes.
     // The card draws itself only for an entry it finds.
     if (layout.card.present) {
-        draw_tile_card(canvas, inputs);
+        draw_tile_card(canvas, inputs, icons);
     }
     if (layout.settings.present) {
         draw_settings_panel(canvas, inputs);

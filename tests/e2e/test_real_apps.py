@@ -148,7 +148,7 @@ class RealApplication(EndToEndCase):
             return
 
         # The card's button (below the volume row) brings the application's window to the front.
-        s.press(card["card"][0] + 125, card["card"][1] + 72)
+        s.press(*card["button"])
         self.wait_until_in_front(window)
         self.assert_program_alive()
 
@@ -169,7 +169,7 @@ class RealApplication(EndToEndCase):
                      f"the focus on {self.binary}'s window")
 
     def is_card_shown(self, card):
-        return geo.is_card(self.session.shot("card").px(card["card"][0] + 120, card["card"][1] + 52))
+        return geo.is_card(self.session.shot("card").px(*card["probe"]))
 
 
 class Vlc(RealApplication):

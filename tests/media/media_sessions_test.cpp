@@ -272,6 +272,9 @@ class SlowFetchSession final : public platform::MediaSession {
     std::optional<bool> try_play(platform::Duration) override { return true; }
     std::optional<bool> try_pause(platform::Duration) override { return true; }
     std::optional<bool> try_toggle_play_pause(platform::Duration) override { return true; }
+    std::optional<bool> try_skip_previous(platform::Duration) override { return true; }
+    std::optional<bool> try_skip_next(platform::Duration) override { return true; }
+    std::optional<platform::Bitmap> fetch_cover(int, platform::Duration) override { return std::nullopt; }
 
     FakeClock& clock;
     int waits_until_done;

@@ -73,7 +73,7 @@ def scenario_hung_manager_request(session):
     assert front.time - pressed < 1.0, f"the window came forward {front.time - pressed:.2f} s after the press"
     assert running, "no request was running at the press"
 
-    card = session.open_tile_card(1, 0)
+    card = session.open_tile_card(1, 0, media_row=False)  # sound alone: no media row
     x0, x1 = card["track"]
     spot = (round(x0 + (x1 - x0) * 0.4), card["track_y"])
     # Setting one level twice does no harm, so a press not seen to act is made again.

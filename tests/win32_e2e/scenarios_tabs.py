@@ -31,7 +31,7 @@ def browser_window(**fields):
 
 def switched_look(image, card):
     """The card's button shows its "switched to front" look (blue), which a taken press gives it."""
-    x, y = card[0], card[1] + 72
+    x, y = card["card"][0], card["button"][1]
     return any(r < 150 and g > 130 and b > 210 for r, g, b in (image.px(x + dx, y) for dx in range(16, 236, 4)))
 
 
@@ -40,12 +40,12 @@ def press_bring_to_front(session, n, i):
     bring-to-front button, held until the card shows the press was taken (its switched look, or
     the activation's first call to the automation double); returns the time the button went down.
     A second press would start a second activation, so the press is not repeated."""
-    card = session.open_tile_card(n, i)["card"]
+    card = session.open_tile_card(n, i)
 
     def taken(down):
         # The log first: it costs nothing, and a hung provider gives the next press little time.
         return session.first("uia", "CreateInstance", since=down) or switched_look(session.shot("button"), card)
-    pressed = session.press(card[0] + 125, card[1] + 72, settle=0.3, until=taken)
+    pressed = session.press(*card["button"], settle=0.3, until=taken)
     if not session.press_taken:
         session.shot("bring-to-front-not-taken")
     assert session.press_taken, "the press on the bring-to-front button was not taken"

@@ -270,16 +270,17 @@ class WineSession:
         self.last_press = down
         return down
 
-    def open_tile_card(self, n, i):
+    def open_tile_card(self, n, i, media_row=True):
         """Opens tile i's card with a right press on the grown dock of n tiles (held until the card
-        shows); returns the card's geometry (test_media.tile_card). A right press on a tile whose
-        card is open closes it, so the press is not repeated."""
+        shows); returns the card's geometry (test_media.tile_card; `media_row` for an entry with a
+        media session, whose card is taller). A right press on a tile whose card is open closes
+        it, so the press is not repeated."""
         from test_media import tile_card  # the card's geometry, shared with the Linux end-to-end tests
-        card = tile_card(dock_geometry.bottom_dock(n, 1.0))
+        card = tile_card(dock_geometry.bottom_dock(n, 1.0), media_row=media_row)
         # Left of where a tooltip could be: only the card is that wide.
-        spot = (card["card"][0] + 10, card["card"][1] + 50)
-        self.press_tile(n, i, button=3, until=lambda down: dock_geometry.is_card(self.shot("card").px(*spot)))
-        wait_for(lambda: dock_geometry.is_card(self.shot("card").px(*spot)), 3, "the tile card")
+        shows = lambda: dock_geometry.is_card(self.shot("card").px(*card["probe"]))  # noqa: E731
+        self.press_tile(n, i, button=3, until=lambda down: shows())
+        wait_for(shows, 3, "the tile card")
         return card
 
     def press_until(self, x, y, until, what, tries=2, **options):
