@@ -48,24 +48,37 @@ struct Error {
     ~Error() { sd_bus_error_free(&e); }
 };
 
-// A string the reply holds at its read position, capped before it is copied.
-std::optional<std::string> read_capped_string(sd_bus_message* m) {
+// A metadata text longer than this is no title but a load: the bus library reads and checks the
+// whole reply before we see it (a 32 MB title costs the program a few per cent of a core at every
+// poll, and the bus daemon as much again), so a player that sends one is asked again only at the
+// longest back-off. Its reply is taken, cut, each time it comes.
+constexpr std::size_t kHeavyTextBytes = 64 * 1024;
+
+// A string the reply holds at its read position, capped before it is copied; `heavy`, when given,
+// is set when the string is over kHeavyTextBytes.
+std::optional<std::string> read_capped_string(sd_bus_message* m, bool* heavy = nullptr) {
     const char* s = nullptr;
     if (sd_bus_message_read(m, "s", &s) < 0 || s == nullptr) {
         return std::nullopt;
     }
+    if (heavy != nullptr && strnlen(s, kHeavyTextBytes + 1) > kHeavyTextBytes) {
+        *heavy = true;
+    }
     return capped_peer_text(s);
 }
 
-// First entry of an "as" variant value. Only the first is copied; the rest are stepped over in the
-// reply, which costs no allocation however many there are.
-std::optional<std::string> read_first_string_of_array(sd_bus_message* m) {
+// First entry of an "as" variant value (`heavy` as for read_capped_string). Only the first is
+// copied; the rest are stepped over in the reply, which costs no allocation however many there are.
+std::optional<std::string> read_first_string_of_array(sd_bus_message* m, bool* heavy) {
     if (sd_bus_message_enter_container(m, 'a', "s") < 0) {
         return std::nullopt;
     }
     std::optional<std::string> first;
     const char* s = nullptr;
     while (sd_bus_message_read(m, "s", &s) > 0) {
+        if (s != nullptr && strnlen(s, kHeavyTextBytes + 1) > kHeavyTextBytes) {
+            *heavy = true;
+        }
         if (!first && s != nullptr) {
             first = capped_peer_text(s);
         }
@@ -78,6 +91,7 @@ std::optional<std::string> read_first_string_of_array(sd_bus_message* m) {
 struct MetadataReply {
     MediaMetadata meta;
     std::optional<std::string> url;
+    bool heavy = false;  // a text over kHeavyTextBytes
 };
 
 std::optional<MetadataReply> parse_metadata(sd_bus_message* m) {
@@ -100,14 +114,14 @@ std::optional<MetadataReply> parse_metadata(sd_bus_message* m) {
         bool used = false;
         if ((k == "xesam:title" || k == "xesam:url") && sig == "s") {
             sd_bus_message_enter_container(m, 'v', "s");
-            if (auto s = read_capped_string(m)) {
+            if (auto s = read_capped_string(m, &out.heavy)) {
                 (k == "xesam:title" ? out.meta.title : out.url) = std::move(s);
             }
             sd_bus_message_exit_container(m);
             used = true;
         } else if ((k == "xesam:artist" || k == "xesam:albumArtist") && sig == "as") {
             sd_bus_message_enter_container(m, 'v', "as");
-            auto first = read_first_string_of_array(m);
+            auto first = read_first_string_of_array(m, &out.heavy);
             (k == "xesam:artist" ? out.meta.artist : out.meta.album_artist) = std::move(first);
             sd_bus_message_exit_container(m);
             used = true;
@@ -350,7 +364,9 @@ class MprisSession final : public MediaSession {
     MprisSession(std::shared_ptr<Bus> bus, std::shared_ptr<const PlayerState> state)
         : bus_(std::move(bus)), state_(std::move(state)) {}
 
-    std::optional<std::string> source_app_user_model_id(Duration /*timeout*/) override { return state_->app_id; }
+    std::optional<std::string> source_app_user_model_id(Duration /*timeout*/) override {
+        return state_->app_id;
+    }
 
     // Both answer from what the manager's last poll gathered: the poll asked every player at once,
     // within one deadline, instead of each read waiting on its own.
@@ -513,7 +529,11 @@ class MprisManager final : public MediaSessionManager {
             }
             resolve_app_id(state);
             count(state.status_misses, calls_.outcome(state, OpenCalls::Ask::Status));
-            count(state.metadata_misses, calls_.outcome(state, OpenCalls::Ask::Metadata));
+            const OpenCalls::Outcome metadata = calls_.outcome(state, OpenCalls::Ask::Metadata);
+            count(state.metadata_misses, metadata);
+            if (metadata == OpenCalls::Outcome::Answered && state.metadata && state.metadata->heavy) {
+                state.metadata_misses.next_ask = end + kLongestBackOff;
+            }
             if (state.status_misses.count > 0 && end - state.status_misses.first >= kLongestBackOff) {
                 state.status.reset();
                 state.metadata.reset();
@@ -540,7 +560,7 @@ class MprisManager final : public MediaSessionManager {
             return;  // asked again at the next poll
         }
         state.app_id = state.desktop_entry && !state.desktop_entry->empty() ? *state.desktop_entry
-                                                                             : mpris_player_name(state.name);
+                                                                            : mpris_player_name(state.name);
     }
 
     // The players' bus names, sorted. The bus is asked once; from then on its NameOwnerChanged
