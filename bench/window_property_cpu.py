@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""The program's CPU share beside a window that carries 60 KB binary properties: a _NET_WM_ICON of
-15 000 cardinals that is no icon (its first entry claims a 4 294 967 295 px side) and a WM_NAME of
-60 KB of binary bytes (type BINARY, not text), against the same window with a small valid icon and
-a short name. The window (xclock under openbox, so it is a managed client with the window list the
-program reads) says it belongs to a player's process (_NET_WM_PID), so the player's tile asks for
-the window's icon and the window survey reads it at every poll.
+"""The program's CPU share beside a window that carries 60 KB properties a hostile client could
+leave: a _NET_WM_ICON of 15 000 cardinals that is no icon (its first entry claims a side of
+2^32 - 1 px) and a WM_NAME of 60 000 bytes that are no text, against the same window with a valid
+16 px icon and a short name. The window (tests/e2e/helpers/property_window, managed by openbox so
+that it is in the window list the program reads) says it belongs to a player's process
+(_NET_WM_PID), so the player's tile asks for the window's icon and the window survey reads the
+window at every poll.
 
-Phases of SECONDS seconds each, on one private desktop (the end-to-end tests' DesktopSession):
-  small      the small properties, the pointer on the player's tile (expanded, tooltip shown)
-  60KB       the 60 KB properties, same pointer
+Phases of SECONDS seconds each, on one private desktop (the end-to-end tests' DesktopSession), the
+pointer on the player's tile (dock expanded, tooltip shown):
+  small      the small properties
+  60KB       the 60 KB properties
   60KB-10Hz  the 60 KB properties written anew ten times a second (each write a PropertyNotify)
 Each phase starts a fresh program, lets it settle for SETTLE seconds and reads the scheduler's
 account of all its threads over the rest.
@@ -21,14 +23,15 @@ import os
 import shutil
 import subprocess
 import sys
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 SETTLE = 6.0
-ICON_CARDINALS = 15_000  # 60 000 bytes on the wire
+PHASES = [("small", []),
+          ("60KB", ["--icon-cardinals", "15000", "--name-bytes", "60000"]),
+          ("60KB-10Hz", ["--icon-cardinals", "15000", "--name-bytes", "60000", "--rewrite-hz", "10"])]
 
 
 def cpu_ns(pid):
@@ -42,21 +45,6 @@ def cpu_ns(pid):
     return total
 
 
-def set_big(session, window):
-    garbage = ",".join(["4294967295", "4294967295"] + [str(i % 251) for i in range(ICON_CARDINALS - 2)])
-    session.run(["xprop", "-id", window, "-f", "_NET_WM_ICON", "32c", "-set", "_NET_WM_ICON", garbage])
-    name = ",".join(str((i * 7) % 256) for i in range(60_000))
-    session.run(["xprop", "-id", window, "-f", "WM_NAME", "8c", "-set", "WM_NAME", name])
-    # xprop writes CARDINAL for 8c; a binary type is what a hostile client would leave.
-    return garbage, name
-
-
-def set_small(session, window):
-    icon = ",".join(["16", "16"] + ["4278255360"] * 256)  # 16 x 16 opaque green
-    session.run(["xprop", "-id", window, "-f", "_NET_WM_ICON", "32c", "-set", "_NET_WM_ICON", icon])
-    session.run(["xprop", "-id", window, "-f", "WM_NAME", "8s", "-set", "WM_NAME", "xclock"])
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/ci")
@@ -67,12 +55,16 @@ def main():
     os.environ["VELORA_E2E_BUILD"] = build
     if args.exe:
         os.environ["VELORA_E2E_PROGRAM"] = os.path.abspath(args.exe)
-    from desktop_session import DesktopSession, PROGRAM, wait_for
+    from desktop_session import DesktopSession, PROGRAM
     import dock_geometry as geo
     helper = os.path.join(build, "tests", "e2e", "hostile_mpris_player")
-    for tool in ("xclock", "xprop", "xdotool", "openbox"):
-        if shutil.which(tool) is None:
-            sys.exit(f"{tool} is needed (x11-apps, x11-utils, xdotool, openbox)")
+    window_tool = os.path.join(build, "tests", "e2e", "property_window")
+    for path in (PROGRAM, helper, window_tool):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"no {path}: cmake --build --preset ci --target velora-media-control hostile_mpris_player "
+                     "property_window")
+    if shutil.which("openbox") is None:
+        sys.exit("openbox is needed")
     session = DesktopSession("window-property-cpu", "/tmp/velora-window-property", window_manager="openbox")
     try:
         session.start_x()
@@ -85,24 +77,14 @@ def main():
                                               "Icon Player"], stdout=subprocess.PIPE)
         if player.popen.stdout.readline().decode().strip() != "ready":
             raise RuntimeError(player.log())
-        session.spawn("xclock", ["xclock", "-geometry", "200x200+100+100"])
-        window = wait_for(lambda: session.run(["xdotool", "search", "--classname", "xclock"],
-                                              check=False).stdout.split(), 10, "the xclock window")[0]
-        session.run(["xprop", "-id", window, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID",
-                     str(player.pid)])
         cx, cy = geo.bottom_dock(1, 1.0).slot_centre(0)
-
-        def phase(label, setter, rewrite=False):
-            setter(session, window)
+        print(f"{'phase':<10} {'program':>6}", flush=True)
+        for label, window_args in PHASES:
+            window = session.spawn(f"window-{label}", [window_tool, "--pid", str(player.pid), *window_args],
+                                   stdout=subprocess.PIPE)
+            if window.popen.stdout.readline().decode().strip() != "ready":
+                raise RuntimeError(window.log())
             app = session.spawn(f"program-{label}", [PROGRAM])
-            stop = threading.Event()
-            writer = None
-            if rewrite:
-                def rewrite_loop():
-                    while not stop.wait(0.1):
-                        setter(session, window)
-                writer = threading.Thread(target=rewrite_loop)
-                writer.start()
             try:
                 session.move(640, 400)
                 time.sleep(2.0)
@@ -114,18 +96,9 @@ def main():
                 if not app.alive():
                     raise RuntimeError(f"the program ended: {app.log()[-2000:]}")
             finally:
-                stop.set()
-                if writer:
-                    writer.join()
                 app.stop()
-            share = 100.0 * (c1 - c0) / ((t1 - t0) * 1e9)
-            print(f"{label:<10} {share:6.2f} % of a core", flush=True)
-            return share
-
-        print(f"{'phase':<10} {'program':>6}", flush=True)
-        phase("small", set_small)
-        phase("60KB", set_big)
-        phase("60KB-10Hz", set_big, rewrite=True)
+                window.stop()
+            print(f"{label:<10} {100.0 * (c1 - c0) / ((t1 - t0) * 1e9):6.2f} % of a core", flush=True)
     finally:
         session.close()
 
