@@ -91,6 +91,11 @@ const UiText kEnglishUiText = {
          "icons."},
     }},
     .page_close = "Close",
+    .track_previous = "Previous track",
+    .track_play = "Play",
+    .track_pause = "Pause",
+    .track_next = "Next track",
+    .track_not_offered = "Not available now",
 };
 
 const UiText kChineseUiText = {
@@ -156,6 +161,11 @@ const UiText kChineseUiText = {
         {"设置与其他", "面板或托盘右键菜单可打开设置、语言、使用指南与关于；鼠标滚轮可滚动图标。"},
     }},
     .page_close = "关闭",
+    .track_previous = "上一首",
+    .track_play = "播放",
+    .track_pause = "暂停",
+    .track_next = "下一首",
+    .track_not_offered = "当前不可用",
 };
 
 const UiText& ui_text(std::optional<Language> language) {

@@ -72,6 +72,12 @@ struct UiText {
     std::string_view guide_title;                  // 42
     std::array<GuideSection, 6> guide_sections;    // 43
     std::string_view page_close;                   // 44
+    // The tile card's media buttons, named in place of the artist while one is hovered.
+    std::string_view track_previous;     // 45
+    std::string_view track_play;         // 46
+    std::string_view track_pause;        // 47
+    std::string_view track_next;         // 48
+    std::string_view track_not_offered;  // 49: the player does not offer this button now
 };
 
 extern const UiText kEnglishUiText;

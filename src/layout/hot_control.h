@@ -21,7 +21,16 @@ enum class HotKind : std::uint8_t {
     Close = 12,        // page: Close button
     Chinese = 13,      // page: Chinese button
     English = 14,      // page: English button
+    PreviousTrack = 15,  // tile card's media row: previous track
+    PlayPause = 16,      // tile card's media row: play or pause
+    NextTrack = 17,      // tile card's media row: next track
 };
+
+// The tile card's own controls, the kinds that act on the card's entry.
+inline bool is_card_control(HotKind kind) {
+    return kind == HotKind::Mute || kind == HotKind::Volume || kind == HotKind::BringToFront ||
+           kind == HotKind::PreviousTrack || kind == HotKind::PlayPause || kind == HotKind::NextTrack;
+}
 
 struct HotControl {
     HotKind kind = HotKind::Nothing;

@@ -42,11 +42,24 @@ SettingsBlock settings_block_at(PointF origin) {
     return b;
 }
 
-CardBlock card_block_at(PointF origin) {
-    const Placer p{origin};
+CardBlock card_block_at(PointF origin, bool media_row) {
     CardBlock b;
     b.present = true;
-    b.card = p.rect(0, 0, kTileCardSize.width, kTileCardSize.height);
+    b.media_row = media_row;
+    const SizeF size = tile_card_size(media_row);
+    b.card = Placer{origin}.rect(0, 0, size.width, size.height);
+    if (media_row) {
+        const Placer m{origin};
+        b.cover = m.rect(12, 8, 40, 40);
+        b.track_title = m.rect(60, 9, 86, 20);
+        b.track_artist = m.rect(60, 28, 86, 18);
+        b.previous = m.rect(148, 14, 28, 28);
+        b.play_pause = m.rect(178, 12, 32, 32);
+        b.next = m.rect(212, 14, 28, 28);
+        b.media_separator = m.hline(kMediaRowHeight, 14, 236);
+        origin.y += kMediaRowHeight;
+    }
+    const Placer p{origin};
     b.volume_glyph = p.rect(10, 10, 30, 30);
     b.glyph_centre = p.point(25, 25);
     b.volume_slider = p.rect(44, 8, 154, 34);

@@ -6,7 +6,7 @@
 namespace velora {
 
 SettingsBlock settings_block_at(PointF origin);
-CardBlock card_block_at(PointF origin);
+CardBlock card_block_at(PointF origin, bool media_row = false);
 PageBlock page_block_at(PageKind kind, PointF origin);
 
 }  // namespace velora

@@ -313,6 +313,11 @@ void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language
             text.detail = *texts.detail;
         }
         card = card_size(text, lines);
+        if (dock.tiles[index].cover) {
+            // The cover goes left of the texts and needs the two-line card's height.
+            card.width += kTooltipCoverSpace;
+            card.height = 48.0F;
+        }
         // The slot centre in screen units.
         const PointF centre{frame.body_left + (slot->x + slot->width / 2.0F - layout.body.x),
                             frame.body_top + (slot->y + slot->height / 2.0F - layout.body.y)};

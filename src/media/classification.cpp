@@ -86,6 +86,9 @@ void classify(MonitorState& state, PollFacts facts, platform::Instant now, platf
             item.state = sounding ? PlaybackState::NonMedia : PlaybackState::Paused;
         }
         item.controllable = item.state != PlaybackState::NonMedia;
+        item.can_previous = record.can_previous;
+        item.can_next = record.can_next;
+        item.cover = record.cover;
         result.insert_or_assign(identity.key, std::move(item));
     }
 

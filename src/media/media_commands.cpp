@@ -76,4 +76,24 @@ void apply_play_pause(MonitorState& state, std::string_view key, bool play, cons
     }
 }
 
+void apply_skip_track(MonitorState& state, std::string_view key, TrackSkip skip) {
+    const MediaItem* item = find_item(state.items, key);
+    auto it = state.session_by_key.find(std::string(key));
+    if (item == nullptr || it == state.session_by_key.end() || !it->second) {
+        return;
+    }
+    const bool offered = skip == TrackSkip::Previous ? item->can_previous : item->can_next;
+    if (!offered) {
+        return;
+    }
+    if (skip == TrackSkip::Previous) {
+        it->second->try_skip_previous(kCommandTimeout);
+    } else {
+        it->second->try_skip_next(kCommandTimeout);
+    }
+    if (item->aumid) {
+        forget_metadata(state.media_sessions, *item->aumid);
+    }
+}
+
 }  // namespace velora

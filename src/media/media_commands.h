@@ -4,6 +4,7 @@
 // poll reads the real values again.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "media/monitor_state.h"
@@ -22,5 +23,13 @@ void apply_set_mute(MonitorState& state, std::string_view key, bool muted);
 // player is not answering, and the toggle is left out, because a late play that still arrives
 // would otherwise be undone by it.
 void apply_play_pause(MonitorState& state, std::string_view key, bool play, const platform::Clock& clock);
+
+enum class TrackSkip : std::uint8_t { Previous, Next };
+
+// Skips the key's session one track back or forward, bounded by kCommandTimeout; nothing when the
+// last poll found no session under the key or the session did not offer the skip (a player asked
+// anyway may stop or restart the track instead). The session's metadata is fetched again by the
+// next poll, so the new track's title and cover show with it rather than up to a cache period later.
+void apply_skip_track(MonitorState& state, std::string_view key, TrackSkip skip);
 
 }  // namespace velora

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "media/cover_art.h"
 #include "platform/geometry.h"
 #include "platform/window_handle.h"
 
@@ -39,6 +41,12 @@ struct MediaItem {
     bool controllable = false;
     bool has_volume = false;
     PlaybackState state = PlaybackState::Audio;
+    // Whether the media session offers a skip back or forward now; false without a session.
+    bool can_previous = false;
+    bool can_next = false;
+    // The track's cover, shared and never changed once made; null without one. Entries compare it
+    // by identity: the monitor hands out the same object for as long as the picture stays the same.
+    CoverRef cover;
 
     // Field by field; volume by float comparison, so a NaN volume is never equal.
     friend bool operator==(const MediaItem&, const MediaItem&) = default;

@@ -13,13 +13,16 @@ std::string trimmed(const std::optional<std::string>& text) {
     return text ? std::string(trim(*text)) : std::string{};
 }
 
-MetadataEntry metadata_entry(const std::optional<platform::MediaMetadata>& metadata, platform::Instant now) {
+MetadataEntry metadata_entry(std::optional<platform::MediaMetadata> metadata, platform::Instant now) {
     MetadataEntry entry;
     if (metadata) {
         entry.title = trimmed(metadata->title);
         entry.artist = trimmed(metadata->artist);
         if (entry.artist.empty()) {
             entry.artist = trimmed(metadata->album_artist);
+        }
+        if (metadata->cover_source && !metadata->cover_source->empty()) {
+            entry.cover_source = std::move(metadata->cover_source);
         }
     }
     entry.fetched_at = now;
@@ -50,6 +53,69 @@ std::optional<MetadataEntry> advance_fetch(platform::MediaSession& session, cons
     // pending fetch cancels one that is still running.
     memory.pending_fetches.erase(key);
     return metadata_entry(outcome ? *outcome : std::nullopt, clock.now());
+}
+
+// A fresh entry's picture. One whose name did not change is kept as it is, so the poll decodes a
+// picture only when the track's picture changed; a kept one (the player went back a track) comes
+// from the cache; otherwise a fetch starts and, until it ends, the entry shows the picture it
+// showed before.
+void take_cover(platform::MediaSession& session, const std::string& key, MetadataEntry& fresh,
+                const MetadataEntry* previous, MediaSessionMemory& memory, const platform::Clock& clock) {
+    if (previous != nullptr && previous->cover_source == fresh.cover_source) {
+        fresh.cover = previous->cover;
+        return;
+    }
+    auto pending = memory.pending_covers.find(key);
+    if (!fresh.cover_source) {
+        if (pending != memory.pending_covers.end()) {
+            memory.pending_covers.erase(pending);
+        }
+        return;
+    }
+    if (std::optional<CoverRef> kept = memory.covers.find(*fresh.cover_source)) {
+        fresh.cover = *kept;
+        if (pending != memory.pending_covers.end()) {
+            memory.pending_covers.erase(pending);
+        }
+        return;
+    }
+    fresh.cover = previous != nullptr ? previous->cover : nullptr;
+    if (pending != memory.pending_covers.end() && pending->second.source == *fresh.cover_source) {
+        return;  // already on its way
+    }
+    // Replaces (and so cancels) a fetch for the picture of a track that is no longer playing.
+    PendingCoverFetch& started = memory.pending_covers[key];
+    started.source = *fresh.cover_source;
+    started.started = clock.now();
+    started.fetch = session.start_cover_fetch(platform::kCoverEdgePixels, kCoverTimeout);
+}
+
+// Looks at the key's cover fetch, if one runs, within what is left of this poll's wait. Once it
+// has ended (or was given up after its bound) its outcome is kept by the picture's name, a failure
+// too, and goes to the entry if the entry still names that picture.
+void advance_cover(const std::string& key, MediaSessionMemory& memory, const platform::Clock& clock,
+                   platform::Duration& wait_left) {
+    auto it = memory.pending_covers.find(key);
+    if (it == memory.pending_covers.end()) {
+        return;
+    }
+    PendingCoverFetch& pending = it->second;
+    std::optional<std::optional<platform::Bitmap>> outcome;
+    if (pending.fetch) {
+        const platform::Instant looked = clock.now();
+        const platform::Duration until_bound = pending.started + kCoverTimeout - looked;
+        outcome = pending.fetch->wait(std::max(std::min(wait_left, until_bound), platform::Duration::zero()));
+        wait_left -= clock.now() - looked;
+        if (!outcome && clock.now() - pending.started < kCoverTimeout) {
+            return;
+        }
+    }
+    const CoverRef cover = memory.covers.put(pending.source, outcome ? *outcome : std::nullopt);
+    auto entry = memory.metadata_cache.find(key);
+    if (entry != memory.metadata_cache.end() && entry->second.cover_source == pending.source) {
+        entry->second.cover = cover;
+    }
+    memory.pending_covers.erase(it);
 }
 
 }  // namespace
@@ -95,30 +161,52 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
         seen.insert(cache_key);
 
         auto cached = memory.metadata_cache.find(cache_key);
-        if (cached == memory.metadata_cache.end() ||
+        if (cached == memory.metadata_cache.end() || cached->second.stale ||
             clock.now() - cached->second.fetched_at >= kMetadataMaxAge) {
             // While a new fetch runs, the record keeps the metadata it had (none for a new session).
             if (auto fresh = advance_fetch(*session, cache_key, memory, clock, wait_left)) {
+                const MetadataEntry* previous =
+                    cached == memory.metadata_cache.end() ? nullptr : &cached->second;
+                take_cover(*session, cache_key, *fresh, previous, memory, clock);
                 cached = memory.metadata_cache.insert_or_assign(cache_key, std::move(*fresh)).first;
             }
         }
+
+        advance_cover(cache_key, memory, clock, wait_left);
 
         SessionRecord record;
         record.aumid = std::move(*id);
         if (cached != memory.metadata_cache.end()) {
             record.title = cached->second.title;
             record.artist = cached->second.artist;
+            record.cover = cached->second.cover;
         }
         record.session = session;
         record.playing = info->status == platform::MediaPlaybackStatus::Playing;
         record.video = info->type == platform::MediaPlaybackType::Video;
+        record.can_previous = info->can_previous;
+        record.can_next = info->can_next;
         records.push_back(std::move(record));
     }
 
     std::erase_if(memory.metadata_cache, [&seen](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(memory.pending_fetches, [&seen](const auto& entry) { return !seen.contains(entry.first); });
+    std::erase_if(memory.pending_covers, [&seen](const auto& entry) { return !seen.contains(entry.first); });
     std::stable_partition(records.begin(), records.end(), [](const SessionRecord& r) { return r.playing; });
     return records;
+}
+
+void forget_metadata(MediaSessionMemory& memory, std::string_view aumid) {
+    const std::string key = to_lower(aumid);
+    const auto of_the_id = [&key](const std::string& k) {
+        return k == key || (k.size() > key.size() && k.starts_with(key) && k[key.size()] == '\x1F');
+    };
+    for (auto& [k, entry] : memory.metadata_cache) {
+        if (of_the_id(k)) {
+            entry.stale = true;
+        }
+    }
+    std::erase_if(memory.pending_fetches, [&](const auto& entry) { return of_the_id(entry.first); });
 }
 
 }  // namespace velora

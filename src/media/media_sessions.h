@@ -14,15 +14,23 @@
 //     poll looks at its fetches for at most 100 ms in all and leaves the unfinished ones running
 //     for the next poll, so a slow player neither stretches the poll period nor holds a press on
 //     another tile behind it;
-//   - a play, pause or toggle command: 1.5 s for the whole command, fallback included.
+//   - a play, pause or toggle command: 1.5 s for the whole command, fallback included; a track skip
+//     1.5 s;
+//   - a cover: 1.5 s from its start, asked only when the track's picture changed and looked at
+//     within the same 100 ms a poll gives its metadata fetches (a failure is remembered per
+//     picture, so a picture that cannot be had is not asked for again). Until the new picture is
+//     there the entry keeps the one it showed, so a new track's cover replaces the old one
+//     without a blank square between them.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "media/cover_cache.h"
 #include "platform/clock.h"
 #include "platform/media_session_source.h"
 
@@ -33,6 +41,7 @@ inline constexpr platform::Duration kSessionListTimeout = std::chrono::milliseco
 inline constexpr platform::Duration kSessionReadTimeout = std::chrono::milliseconds(500);
 inline constexpr platform::Duration kMetadataTimeout = std::chrono::milliseconds(1500);
 inline constexpr platform::Duration kCommandTimeout = std::chrono::milliseconds(1500);
+inline constexpr platform::Duration kCoverTimeout = std::chrono::milliseconds(1500);
 // Metadata fetched this long ago or longer is fetched again.
 inline constexpr platform::Duration kMetadataMaxAge = std::chrono::milliseconds(2200);
 // The longest one poll waits for metadata fetches, all sessions together.
@@ -45,12 +54,20 @@ struct SessionRecord {
     std::shared_ptr<platform::MediaSession> session;
     bool playing = false;
     bool video = false;
+    bool can_previous = false;
+    bool can_next = false;
+    CoverRef cover;
 };
 
 struct MetadataEntry {
     std::string title;
     std::string artist;
+    std::optional<std::string> cover_source;
+    // The picture shown: cover_source's once it has been had, until then the one shown before.
+    CoverRef cover;
     platform::Instant fetched_at;
+    // Due for a new fetch whatever its age (the track was skipped).
+    bool stale = false;
 };
 
 // Keyed by lowercase(untrimmed application user model id); the second and later sessions with the
@@ -63,12 +80,28 @@ struct PendingFetch {
     platform::Instant started;
 };
 
+// A cover fetch that outlasted its poll, under the cache key of the entry it will fill, with the
+// picture's name it was started for.
+struct PendingCoverFetch {
+    std::unique_ptr<platform::PendingCover> fetch;
+    std::string source;
+    platform::Instant started;
+};
+
 // What the session step keeps between polls.
 struct MediaSessionMemory {
     std::unique_ptr<platform::MediaSessionManager> session_manager;
     MetadataCache metadata_cache;
     std::unordered_map<std::string, PendingFetch> pending_fetches;
+    std::unordered_map<std::string, PendingCoverFetch> pending_covers;
+    CoverCache covers;
 };
+
+// Makes the metadata of every session with this application user model id due, so the next poll
+// fetches it again (after a track skip the title and cover change at once). A fetch already
+// running was started before the change and is dropped; the entries keep what they show until
+// the new answer comes.
+void forget_metadata(MediaSessionMemory& memory, std::string_view aumid);
 
 // One session step: playing records first, otherwise in the system's order.
 std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& source,

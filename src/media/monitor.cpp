@@ -26,6 +26,10 @@ void Monitor::serve(const MonitorCommand& command) {
                 apply_set_mute(state_, c.key, c.muted);
             } else if constexpr (std::is_same_v<C, PlayPause>) {
                 apply_play_pause(state_, c.key, c.play, sources_.clock);
+            } else if constexpr (std::is_same_v<C, PreviousTrack>) {
+                apply_skip_track(state_, c.key, TrackSkip::Previous);
+            } else if constexpr (std::is_same_v<C, NextTrack>) {
+                apply_skip_track(state_, c.key, TrackSkip::Next);
             }
         },
         command);

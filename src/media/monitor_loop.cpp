@@ -30,7 +30,7 @@ void run_monitor_loop(MonitorWork& work, const platform::Clock& clock, const Rec
             return;
         }
         work.serve(command);
-        if (std::holds_alternative<PlayPause>(command)) {
+        if (brings_poll_forward(command)) {
             next_poll = clock.now() + kPollDelayAfterPlayPause;
         } else if (!send(work.items())) {
             return;

@@ -1,6 +1,6 @@
 // The monitor thread's loop: a poll every 900 ms after the previous sending, commands served in
 // between with no single wait longer than 120 ms, an immediate re-send after a volume or mute
-// change, and a poll 160 ms after a play or pause so the new state shows quickly.
+// change, and a poll 160 ms after a play, pause or track skip so the new state shows quickly.
 //
 // The clock, the command wait and the work itself come in from outside, so the same loop runs on
 // the real thread and, driven by a fake clock, in tests.
@@ -25,7 +25,7 @@ class MonitorWork {
   public:
     virtual ~MonitorWork() = default;
     virtual void poll() = 0;
-    // SetVolume, SetMute or PlayPause; the loop handles Shutdown itself.
+    // Any command but Shutdown, which the loop handles itself.
     virtual void serve(const MonitorCommand& command) = 0;
     virtual const MediaSnapshot& items() const = 0;
 };

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/clock.h"
 
 namespace velora::platform {
@@ -38,6 +39,10 @@ struct MediaPlaybackInfo {
     MediaPlaybackStatus status = MediaPlaybackStatus::Closed;
     // Absent when the session does not say or the read failed.
     std::optional<MediaPlaybackType> type;
+    // Whether the session offers a skip to the previous or the next track now; false when it does
+    // not say or the read failed.
+    bool can_previous = false;
+    bool can_next = false;
 };
 
 // What a metadata fetch gave; each field is absent when that one read failed, so a failed title
@@ -47,29 +52,45 @@ struct MediaMetadata {
     std::optional<std::string> title;
     std::optional<std::string> artist;
     std::optional<std::string> album_artist;
+    // Names the track's cover picture: the same text always means the same picture, so a cover is
+    // decoded once per change. Absent when the track has none that may be read (a picture that
+    // would have to be fetched over the network counts as none).
+    std::optional<std::string> cover_source = std::nullopt;
 };
 
-// A metadata fetch in flight. The monitor looks at it in short waits across polls, so that a
-// player that is slow to answer holds neither the poll nor the commands queued behind it.
-// Destroying an unfinished fetch cancels it.
-class PendingMetadata {
+// Covers are decoded into squares no larger than this on a side: the card's cover drawn at
+// scale 2. Smaller drawn copies are made from it.
+inline constexpr int kCoverEdgePixels = 80;
+
+// A fetch in flight: metadata, or a cover. The monitor looks at it in short waits across polls, so
+// that a player that is slow to answer, or a picture that is slow to read, holds neither the poll
+// nor the commands queued behind it. Destroying an unfinished fetch cancels it (or, for work that
+// cannot be stopped, leaves its result unread).
+template <typename T>
+class PendingFetchOf {
   public:
-    virtual ~PendingMetadata() = default;
+    virtual ~PendingFetchOf() = default;
 
     // Waits at most `wait` (zero only looks). Empty while the fetch is still running; once it has
-    // ended, its outcome: the metadata, or none when the fetch failed.
-    virtual std::optional<std::optional<MediaMetadata>> wait(Duration wait) = 0;
+    // ended, its outcome: the value, or none when the fetch failed.
+    virtual std::optional<std::optional<T>> wait(Duration wait) = 0;
 };
 
 // A fetch that had already ended when it was handed out.
-class FinishedMetadata final : public PendingMetadata {
+template <typename T>
+class FinishedFetchOf final : public PendingFetchOf<T> {
   public:
-    explicit FinishedMetadata(std::optional<MediaMetadata> outcome) : outcome_(std::move(outcome)) {}
-    std::optional<std::optional<MediaMetadata>> wait(Duration) override { return outcome_; }
+    explicit FinishedFetchOf(std::optional<T> outcome) : outcome_(std::move(outcome)) {}
+    std::optional<std::optional<T>> wait(Duration) override { return outcome_; }
 
   private:
-    std::optional<MediaMetadata> outcome_;
+    std::optional<T> outcome_;
 };
+
+using PendingMetadata = PendingFetchOf<MediaMetadata>;
+using FinishedMetadata = FinishedFetchOf<MediaMetadata>;
+using PendingCover = PendingFetchOf<Bitmap>;
+using FinishedCover = FinishedFetchOf<Bitmap>;
 
 // One media session. Owned by the monitor thread and used only from it.
 class MediaSession {
@@ -94,6 +115,18 @@ class MediaSession {
     virtual std::optional<bool> try_play(Duration timeout) = 0;
     virtual std::optional<bool> try_pause(Duration timeout) = 0;
     virtual std::optional<bool> try_toggle_play_pause(Duration timeout) = 0;
+    virtual std::optional<bool> try_skip_previous(Duration timeout) = 0;
+    virtual std::optional<bool> try_skip_next(Duration timeout) = 0;
+
+    // The picture named by the last metadata fetch's cover_source: decoded, cut to its centred
+    // square and scaled down to at most `edge_px` on a side (premultiplied). None when there is
+    // none, it cannot be had within the bound, or it fails the size checks.
+    virtual std::optional<Bitmap> fetch_cover(int edge_px, Duration timeout) = 0;
+    // The same, started without waiting for it (the cover the last metadata fetch named, as at
+    // this call); given up once `limit` has passed. The default reads it at once within `limit`.
+    virtual std::unique_ptr<PendingCover> start_cover_fetch(int edge_px, Duration limit) {
+        return std::make_unique<FinishedCover>(fetch_cover(edge_px, limit));
+    }
 };
 
 // The session manager once obtained; kept across polls until listing fails.

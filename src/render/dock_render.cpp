@@ -281,12 +281,14 @@ void draw_tooltip(Canvas& canvas, const FrameInputs& inputs) {
     if (!inputs.hovered_tile || *inputs.hovered_tile >= inputs.tiles.size()) {
         return;
     }
-    const TileTexts texts = tile_texts(inputs.tiles[*inputs.hovered_tile], inputs.language);
+    const MediaItem& tile = inputs.tiles[*inputs.hovered_tile];
+    const TileTexts texts = tile_texts(tile, inputs.language);
     std::optional<std::string_view> detail;
     if (texts.detail) {
         detail = *texts.detail;
     }
-    draw_tooltip_card(canvas, layout.tooltip, texts.title, detail, false);
+    const platform::Bitmap* cover = tile.cover ? &cover_copy(*tile.cover, CoverUse::Tooltip, canvas.scale()) : nullptr;
+    draw_tooltip_card(canvas, layout.tooltip, texts.title, detail, false, cover);
 
     const Arrow& arrow = layout.arrow;
     if (arrow.side == Side::None || !layout.tooltip.contains(arrow.tip)) {

@@ -1,10 +1,12 @@
-// The tile card: mute glyph, volume slider with its percentage, and the bring-to-front button in
-// its three looks (switched, has a window, no window).
+// The tile card: the media row for an entry with a media session (card_media_row.cpp), then the
+// mute glyph, volume slider with its percentage, and the bring-to-front button in its three looks
+// (switched, has a window, no window).
 #include <array>
 #include <cmath>
 
 #include "config/ui_text.h"
 #include "media/media_commands.h"
+#include "render/card_media_row.h"
 #include "render/panel_parts.h"
 #include "render/panels.h"
 #include "render/primitives.h"
@@ -112,7 +114,7 @@ void draw_card_button(Canvas& canvas, const RectF& b, const FrameInputs& in, con
 
 }  // namespace
 
-void draw_tile_card(Canvas& canvas, const FrameInputs& inputs) {
+void draw_tile_card(Canvas& canvas, const FrameInputs& inputs, const TileIconLookup& icons) {
     const CardBlock& card = inputs.layout.card;
     if (!card.present) {
         return;
@@ -126,6 +128,7 @@ void draw_tile_card(Canvas& canvas, const FrameInputs& inputs) {
         const CanvasLayer layer(canvas);
         draw_card_frame(canvas, card.card, kPanelRadius);
     }
+    draw_card_media_row(canvas, card, *item, inputs.hot.kind, inputs.language, icons);
     // A volume the system could not read (NaN) shows as silence rather than as garbage.
     const float volume = std::isnan(item->volume) ? 0.0F : item->volume;
     {

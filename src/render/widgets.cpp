@@ -65,19 +65,24 @@ void draw_card_frame(Canvas& canvas, const RectF& rc, float r) {
 }
 
 void draw_tooltip_card(Canvas& canvas, const RectF& rect, std::string_view title,
-                       std::optional<std::string_view> detail, bool is_toast) {
+                       std::optional<std::string_view> detail, bool is_toast, const platform::Bitmap* cover) {
     const RectF inner{rect.x + 8.0F, rect.y + 8.0F, std::max(rect.width - 16.0F, 0.0F),
                       std::max(rect.height - 16.0F, 0.0F)};
     if (inner.width < 8.0F || inner.height < 8.0F) {
         return;
     }
     draw_card_frame(canvas, inner, 12.0F);
-    const float text_w = std::max(inner.width - 24.0F, 4.0F);
-    draw_text(canvas, title, RectF{inner.x + 12.0F, inner.y + 7.5F, text_w, 17.0F}, kTooltipTitleSize, true,
+    float text_x = inner.x + 12.0F;
+    if (cover != nullptr && !cover->empty()) {
+        canvas.draw_image(*cover, RectF{inner.x + 8.0F, inner.y + (inner.height - kTooltipCoverSize) / 2.0F,
+                                        kTooltipCoverSize, kTooltipCoverSize});
+        text_x += kTooltipCoverSpace;
+    }
+    const float text_w = std::max(inner.x + inner.width - 12.0F - text_x, 4.0F);
+    draw_text(canvas, title, RectF{text_x, inner.y + 7.5F, text_w, 17.0F}, kTooltipTitleSize, true,
               is_toast ? 0xFAFFDC80 : 0xF6F1F5F9, TextAlign::Near, false);
     if (detail) {
-        draw_text(canvas, *detail, RectF{inner.x + 12.0F, inner.y + 25.5F, text_w, 14.0F}, kTooltipDetailSize,
-                  false,
+        draw_text(canvas, *detail, RectF{text_x, inner.y + 25.5F, text_w, 14.0F}, kTooltipDetailSize, false,
                   0xB294A3B8, TextAlign::Near, false);
     }
 }

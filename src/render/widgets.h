@@ -23,8 +23,10 @@ inline constexpr float kPanelRadius = 16.0F;
 void draw_card_frame(platform::Canvas& canvas, const RectF& rect, float radius);
 
 // `rect` includes the 8-unit margin around the visible card.
+// With a cover, the picture sits left of the texts, kTooltipCoverSize square.
 void draw_tooltip_card(platform::Canvas& canvas, const RectF& rect, std::string_view title,
-                       std::optional<std::string_view> detail, bool is_toast);
+                       std::optional<std::string_view> detail, bool is_toast,
+                       const platform::Bitmap* cover = nullptr);
 
 // Title, version line and the header separator of the About and User Guide pages; separator_y is
 // in window coordinates (page top plus the page's separator offset).

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "config/ui_text.h"
+#include "layout/media_buttons.h"
 #include "media/media_commands.h"
 #include "ui/dock_drag.h"
 #include "ui/monitor_calls.h"
@@ -195,6 +196,22 @@ void press_on_card(AppState& state, Dock& dock, const DockLayout& layout, const 
                 dock.dirty = true;
             }
             break;
+        // The card stays open, so the next press can follow at once; the new track or state
+        // arrives with the monitor's next snapshot.
+        case HotKind::PreviousTrack:
+        case HotKind::PlayPause:
+        case HotKind::NextTrack:
+            if (!state.monitor_link.has_value() || !layout.card.media_row || !media_button_offered(*item, hit.kind)) {
+                break;
+            }
+            if (hit.kind == HotKind::PreviousTrack) {
+                send_previous_track(*state.monitor_link, item->key);
+            } else if (hit.kind == HotKind::NextTrack) {
+                send_next_track(*state.monitor_link, item->key);
+            } else {
+                send_play_pause(*state.monitor_link, item->key, item->state == PlaybackState::Paused);
+            }
+            break;
         default:
             break;
     }
@@ -227,6 +244,9 @@ void handle_left_press(AppState& state, Dock& dock, const DockLayout& layout, co
         case HotKind::Mute:
         case HotKind::Volume:
         case HotKind::BringToFront:
+        case HotKind::PreviousTrack:
+        case HotKind::PlayPause:
+        case HotKind::NextTrack:
             press_on_card(state, dock, layout, hit, point, frame.now);
             return;
         default:

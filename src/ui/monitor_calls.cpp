@@ -30,6 +30,14 @@ void send_play_pause(MonitorLink& link, std::string_view key, bool play) {
     link.commands.send(PlayPause{std::string(key), play});
 }
 
+void send_previous_track(MonitorLink& link, std::string_view key) {
+    link.commands.send(PreviousTrack{std::string(key)});
+}
+
+void send_next_track(MonitorLink& link, std::string_view key) {
+    link.commands.send(NextTrack{std::string(key)});
+}
+
 void send_shutdown(MonitorLink& link) {
     link.commands.send(Shutdown{});
 }

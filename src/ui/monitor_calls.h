@@ -21,6 +21,8 @@ SnapshotIntake drain_snapshots(MonitorLink& link);
 void send_set_volume(MonitorLink& link, std::string_view key, float level);
 void send_set_mute(MonitorLink& link, std::string_view key, bool muted);
 void send_play_pause(MonitorLink& link, std::string_view key, bool play);
+void send_previous_track(MonitorLink& link, std::string_view key);
+void send_next_track(MonitorLink& link, std::string_view key);
 void send_shutdown(MonitorLink& link);
 
 }  // namespace velora

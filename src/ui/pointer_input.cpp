@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "layout/media_buttons.h"
+
 namespace velora {
 
 namespace {
@@ -90,6 +92,17 @@ HotControl hit_test(const DockLayout& layout, PointF p) {
         return hot(HotKind::Panel);
     }
     if (layout.card.present && layout.card.card.contains(p)) {
+        if (layout.card.media_row) {
+            if (layout.card.previous.contains(p)) {
+                return hot(HotKind::PreviousTrack);
+            }
+            if (layout.card.play_pause.contains(p)) {
+                return hot(HotKind::PlayPause);
+            }
+            if (layout.card.next.contains(p)) {
+                return hot(HotKind::NextTrack);
+            }
+        }
         if (layout.card.button.contains(p)) {
             return hot(HotKind::BringToFront);
         }
@@ -214,8 +227,7 @@ void update_cursor_shape(AppState& state, Dock& dock, const DockLayout& layout, 
             shape = platform::CursorShape::Hand;
         } else if (hit.kind == HotKind::Body) {
             shape = platform::CursorShape::Move;
-        } else if (hit.kind == HotKind::Mute || hit.kind == HotKind::Volume ||
-                   hit.kind == HotKind::BringToFront) {
+        } else if (is_card_control(hit.kind)) {
             const std::optional<std::size_t> index = tile_index_of(dock, dock.panel.key);
             if (index.has_value()) {
                 const MediaItem& item = dock.tiles[*index];
@@ -223,7 +235,11 @@ void update_cursor_shape(AppState& state, Dock& dock, const DockLayout& layout, 
                     if (item.window.has_value() && state.desktop.is_window_visible(*item.window)) {
                         shape = platform::CursorShape::Hand;
                     }
-                } else if (item.has_volume) {
+                } else if (hit.kind == HotKind::Mute || hit.kind == HotKind::Volume) {
+                    if (item.has_volume) {
+                        shape = platform::CursorShape::Hand;
+                    }
+                } else if (media_button_offered(item, hit.kind)) {
                     shape = platform::CursorShape::Hand;
                 }
             }

@@ -140,6 +140,11 @@ std::vector<std::string_view> every_text(const UiText& t) {
         t.licence_summary,
         t.guide_title,
         t.page_close,
+        t.track_previous,
+        t.track_play,
+        t.track_pause,
+        t.track_next,
+        t.track_not_offered,
     };
     for (const auto& link : t.about_links) {
         all.push_back(link.caption);

@@ -16,14 +16,26 @@ ONE_EXPANDED = geo.bottom_dock(1, 1.0)
 EMPTY = [None]          # no tile where the single tile was: the empty dock's text area
 
 
-def tile_card(dock):
+MEDIA_ROW = 56  # the card of an entry with a media session starts with the media row
+
+
+def tile_card(dock, media_row=True):
     """The tile card above a one-tile horizontal dock: its screen origin, the volume track's screen
-    x range and y, and the mute glyph's centre."""
+    x range and y, the mute glyph's centre, the bring-to-front button's centre, a quiet point of
+    the card's own background, and (with the media row) the centres of previous, play/pause and
+    next. A card whose entry has a media session is taller by the media row, which pushes the
+    rest down."""
+    row = MEDIA_ROW if media_row else 0
     body_in_window_x = (250 - dock.width) / 2 + 8
-    origin = (dock.x - body_in_window_x, dock.y - (96 + 16))
+    origin = (dock.x - body_in_window_x, dock.y - (96 + row + 16))
     card = (origin[0] + 8, origin[1] + 8)
-    return {"card": card, "track": (card[0] + 52, card[0] + 190), "track_y": card[1] + 25,
-            "mute": (card[0] + 25, card[1] + 25)}
+    out = {"card": card, "track": (card[0] + 52, card[0] + 190), "track_y": card[1] + row + 25,
+           "mute": (card[0] + 25, card[1] + row + 25), "button": (card[0] + 125, card[1] + row + 72),
+           "probe": (card[0] + 10, card[1] + row + 50)}
+    if media_row:
+        out.update({"previous": (card[0] + 162, card[1] + 28), "play_pause": (card[0] + 194, card[1] + 28),
+                    "next": (card[0] + 226, card[1] + 28)})
+    return out
 
 
 class Mpv(EndToEndCase):
@@ -67,8 +79,7 @@ class Mpv(EndToEndCase):
         self.wait_for_tiles(ONE_EXPANDED, ["audio"], 3)
         self.session.press(cx, cy, button=3)
         card = tile_card(ONE_EXPANDED)
-        wait_for(lambda: geo.is_card(self.session.shot("card").px(card["card"][0] + 120, card["card"][1] + 80)),
-                 3, "the tile card")
+        wait_for(lambda: geo.is_card(self.session.shot("card").px(*card["probe"])), 3, "the tile card")
 
         x0, x1 = card["track"]
         for percent in (30, 75):
@@ -140,9 +151,9 @@ class BringToFront(EndToEndCase):
                 s.move(cx, cy)
                 self.wait_for_tiles(ONE_EXPANDED, ["audio"], 3)
                 s.press(cx, cy, button=3)
-                card = tile_card(ONE_EXPANDED)["card"]
-                wait_for(lambda: geo.is_card(s.shot("card").px(card[0] + 120, card[1] + 52)), 3, "the tile card")
-                s.press(card[0] + 125, card[1] + 72)  # the card's button, below the volume row
+                card = tile_card(ONE_EXPANDED)
+                wait_for(lambda: geo.is_card(s.shot("card").px(*card["probe"])), 3, "the tile card")
+                s.press(*card["button"])  # the card's button, below the volume row
 
                 wait_for(lambda: self.overlap_colour("raised") == (0, 0, 0), 5, "mpv's picture on top")
                 if s.window_manager:

@@ -19,6 +19,31 @@ from test_media import ONE, ONE_EXPANDED, POLL, tile_card
 COVER = (0xC0, 0x20, 0xC0)
 
 
+TOOLTIP_MARGIN = 12     # the card's inner margin either side of its texts
+TOOLTIP_WIDEST = 280    # a title wider than the card's widest size is cut with an ellipsis
+
+
+def tooltip_fits_title(image, slot_centre_x, title):
+    """Whether the tile tooltip above the expanded one-tile dock shows `title` whole: the card is
+    centred on the tile and narrower than its widest size (a cut title fills that), the title's ink
+    starts at the card's margin, and the card is as wide as the estimate of its width or, where the
+    title as drawn is wider, as the drawn title with both margins."""
+    card_top = ONE_EXPANDED.y - 10 - 48
+    card = row_extent(image, card_top + 24, 0, 1280)
+    if card is None:
+        return False
+    ink = [x for y in range(card_top + 8, card_top + 25) for x in range(card[0], card[1] + 1)
+           if min(image.px(x, y)) > 150]
+    if not ink:
+        return False
+    width = card[1] - card[0] + 1
+    estimate = tooltip_card_x(0, title, "")
+    expected = max(estimate[1] - estimate[0], max(ink) - min(ink) + 1 + 2 * TOOLTIP_MARGIN)
+    return (abs((card[0] + card[1]) / 2 - slot_centre_x) <= 3 and width < TOOLTIP_WIDEST - 3
+            and abs(min(ink) - card[0] - TOOLTIP_MARGIN) <= 4 and card[1] - max(ink) >= TOOLTIP_MARGIN - 4
+            and abs(width - expected) <= 5)
+
+
 class RealApplication(EndToEndCase):
     # Filled in by each case: how to start the program, its MPRIS name's first part, the binary
     # its sound stream names, the tile's state and a way to find its main window.
@@ -84,12 +109,10 @@ class RealApplication(EndToEndCase):
         s.move(cx, cy)
         self.wait_for_tiles(ONE_EXPANDED, [self.state], 3, "the expanded dock")
 
-        # The tooltip is as wide as the whole title the application reported.
-        left, right = tooltip_card_x(cx, title, "")
-        mid = ONE_EXPANDED.y - 10 - 24
-        wait_for(lambda: (lambda e: e and abs(e[0] - left) <= 3 and abs(e[1] - right) <= 3)(
-            row_extent(s.shot("tooltip"), mid, 0, 1280)), 4,
-            f"a tooltip as wide as the whole title ({left:.0f}..{right:.0f})", interval=0.1)
+        # The tooltip fits the whole title the application reported, as drawn: the card hugs the
+        # title's ink with its margins and stays below its widest size (a cut title fills that).
+        wait_for(lambda: tooltip_fits_title(s.shot("tooltip"), cx, title), 4,
+                 f"a tooltip that fits the whole title {title!r}", interval=0.1)
 
         for expected_status, expected_tile in (("Paused", "paused"), ("Playing", self.state)):
             with self.subTest(status=expected_status):
@@ -125,7 +148,7 @@ class RealApplication(EndToEndCase):
             return
 
         # The card's button (below the volume row) brings the application's window to the front.
-        s.press(card["card"][0] + 125, card["card"][1] + 72)
+        s.press(*card["button"])
         self.wait_until_in_front(window)
         self.assert_program_alive()
 
@@ -146,7 +169,7 @@ class RealApplication(EndToEndCase):
                      f"the focus on {self.binary}'s window")
 
     def is_card_shown(self, card):
-        return geo.is_card(self.session.shot("card").px(card["card"][0] + 120, card["card"][1] + 52))
+        return geo.is_card(self.session.shot("card").px(*card["probe"]))
 
 
 class Vlc(RealApplication):

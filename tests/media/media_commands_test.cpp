@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "media/media_sessions.h"
 #include "platform/fake/fake_audio_sessions.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_media_sessions.h"
@@ -192,6 +193,111 @@ TEST(PlayPauseCommand, KeyWithoutSessionDoesNothing) {
     state.session_by_key["exe:/a"] = session;
     apply_play_pause(state, "exe:/b", true, clock);
     EXPECT_EQ(session->play_calls + session->pause_calls + session->toggle_calls, 0);
+}
+
+// A track skip goes to the session only when the last poll found that the session offers it.
+struct SkipCase {
+    const char* name;
+    TrackSkip skip;
+    bool can_previous;
+    bool can_next;
+    bool session_present;
+    int previous_calls;
+    int next_calls;
+    friend void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SkipTrackCommand : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkipTrackCommand, CallsTheSessionOnlyWhenOffered) {
+    const SkipCase& c = GetParam();
+    MonitorState state;
+    auto session = std::make_shared<FakeMediaSession>();
+    if (c.session_present) {
+        state.session_by_key[kKey] = session;
+    }
+    MediaItem item;
+    item.key = kKey;
+    item.aumid = "Player";
+    item.can_previous = c.can_previous;
+    item.can_next = c.can_next;
+    state.items.push_back(item);
+    state.media_sessions.metadata_cache["player"] = MetadataEntry{"Old song", "", std::nullopt, nullptr, {}};
+    state.media_sessions.metadata_cache["other"] = MetadataEntry{"Other", "", std::nullopt, nullptr, {}};
+
+    apply_skip_track(state, kKey, c.skip);
+
+    EXPECT_EQ(session->previous_calls, c.previous_calls);
+    EXPECT_EQ(session->next_calls, c.next_calls);
+    EXPECT_EQ(session->play_calls + session->pause_calls + session->toggle_calls, 0);
+    for (auto t : session->timeouts) {
+        EXPECT_LE(t, kCommandTimeout);
+    }
+    // A skip that went out makes the next poll fetch the new track's metadata; other players keep
+    // theirs, and the entry shows the old track until the new answer comes.
+    const bool sent = c.previous_calls + c.next_calls > 0;
+    ASSERT_TRUE(state.media_sessions.metadata_cache.contains("player"));
+    EXPECT_EQ(state.media_sessions.metadata_cache.at("player").stale, sent);
+    EXPECT_EQ(state.media_sessions.metadata_cache.at("player").title, "Old song");
+    EXPECT_FALSE(state.media_sessions.metadata_cache.at("other").stale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkipTrackCommand,
+    ::testing::Values(SkipCase{"next_offered", TrackSkip::Next, true, true, true, 0, 1},
+                      SkipCase{"previous_offered", TrackSkip::Previous, true, true, true, 1, 0},
+                      SkipCase{"next_not_offered", TrackSkip::Next, true, false, true, 0, 0},
+                      SkipCase{"previous_not_offered", TrackSkip::Previous, false, true, true, 0, 0},
+                      SkipCase{"no_session_under_the_key", TrackSkip::Next, true, true, false, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkipTrackCommand, UnknownKeyCallsNothing) {
+    MonitorState state;
+    auto session = std::make_shared<FakeMediaSession>();
+    state.session_by_key[kKey] = session;
+    apply_skip_track(state, kKey, TrackSkip::Next);  // no entry: nothing says the skip is offered
+    apply_skip_track(state, "exe:/other", TrackSkip::Previous);
+    EXPECT_EQ(session->previous_calls + session->next_calls, 0);
+}
+
+TEST(ForgetMetadata, MakesEverySessionOfTheIdDueAndDropsItsRunningFetches) {
+    struct KeyCase {
+        std::string key;
+        bool of_the_id;
+    };
+    const std::vector<KeyCase> keys = {
+        {"player", true}, {std::string("player\x1F") + "1", true}, {"player2", false}, {"playe", false}};
+    MediaSessionMemory memory;
+    for (const KeyCase& c : keys) {
+        memory.metadata_cache[c.key] = MetadataEntry{"Song", "", std::nullopt, nullptr, {}};
+        memory.pending_fetches[c.key] = PendingFetch{};
+    }
+    forget_metadata(memory, "Player");
+    for (const KeyCase& c : keys) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(memory.metadata_cache.at(c.key).stale, c.of_the_id);
+        EXPECT_EQ(memory.metadata_cache.at(c.key).title, "Song");
+        EXPECT_EQ(memory.pending_fetches.contains(c.key), !c.of_the_id);
+    }
+}
+
+// After a skip the next poll asks again at once, though the entry is young, and shows the old
+// track's texts and picture until the answer comes.
+TEST(ForgetMetadata, TheNextPollFetchesTheNewTrackWhateverTheEntrysAge) {
+    FakeClock clock;
+    platform::fake::FakeMediaSessionSource source;
+    auto session = source.add("Player", platform::MediaPlaybackStatus::Playing,
+                              platform::MediaPlaybackType::Music, "First");
+    MediaSessionMemory memory;
+    ASSERT_EQ(read_media_sessions(source, memory, clock).at(0).title, "First");
+    session->metadata->title = "Second";
+    clock.advance(100ms);
+    EXPECT_EQ(read_media_sessions(source, memory, clock).at(0).title, "First");  // young: cached
+    forget_metadata(memory, "Player");
+    clock.advance(100ms);
+    EXPECT_EQ(read_media_sessions(source, memory, clock).at(0).title, "Second");
+    EXPECT_EQ(session->metadata_fetches, 2);
+    EXPECT_FALSE(memory.metadata_cache.at("player").stale);
 }
 
 }  // namespace

@@ -249,7 +249,8 @@ class SlowFetchSession final : public platform::MediaSession {
         ~Fetch() override { ++owner.fetches_dropped; }
         std::optional<std::optional<MediaMetadata>> wait(platform::Duration wait) override {
             owner.waits.push_back(wait);
-            if (owner.waits_until_done >= 0 && static_cast<int>(owner.waits.size()) > owner.waits_until_done) {
+            if (owner.waits_until_done >= 0 &&
+                static_cast<int>(owner.waits.size()) > owner.waits_until_done) {
                 return std::optional<MediaMetadata>{MediaMetadata{"Title", "Artist", {}}};
             }
             owner.clock.advance(wait);
@@ -271,6 +272,9 @@ class SlowFetchSession final : public platform::MediaSession {
     std::optional<bool> try_play(platform::Duration) override { return true; }
     std::optional<bool> try_pause(platform::Duration) override { return true; }
     std::optional<bool> try_toggle_play_pause(platform::Duration) override { return true; }
+    std::optional<bool> try_skip_previous(platform::Duration) override { return true; }
+    std::optional<bool> try_skip_next(platform::Duration) override { return true; }
+    std::optional<platform::Bitmap> fetch_cover(int, platform::Duration) override { return std::nullopt; }
 
     FakeClock& clock;
     int waits_until_done;
@@ -285,7 +289,8 @@ class SlowFetchSource final : public platform::MediaSessionSource {
     struct Manager final : platform::MediaSessionManager {
         SlowFetchSource* source;
         explicit Manager(SlowFetchSource* s) : source(s) {}
-        std::optional<std::vector<std::shared_ptr<platform::MediaSession>>> sessions(platform::Duration) override {
+        std::optional<std::vector<std::shared_ptr<platform::MediaSession>>> sessions(
+            platform::Duration) override {
             std::vector<std::shared_ptr<platform::MediaSession>> list;
             if (source->session) {
                 list.push_back(source->session);

@@ -5,6 +5,7 @@
 #include "platform/win32/win32_hstring.h"
 #include "platform/win32/win32_media_sessions.h"
 #include "platform/win32/win32_winrt_api.h"
+#include "vtable_slot.h"
 
 namespace velora::platform::win32 {
 namespace {
@@ -54,10 +55,37 @@ struct FakeTypeReference : StackObject<abi::PlaybackTypeReference> {
     }
 };
 
+struct FakeControls : StackObject<abi::ISessionPlaybackControls> {
+    boolean next = 1;
+    boolean previous = 0;
+    bool previous_fails = false;
+    HRESULT STDMETHODCALLTYPE get_IsPlayEnabled(boolean*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsPauseEnabled(boolean*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsStopEnabled(boolean*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsRecordEnabled(boolean*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsFastForwardEnabled(boolean*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsRewindEnabled(boolean*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsNextEnabled(boolean* v) noexcept override {
+        *v = next;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_IsPreviousEnabled(boolean* v) noexcept override {
+        if (previous_fails) {
+            return E_FAIL;
+        }
+        *v = previous;
+        return S_OK;
+    }
+};
+
 struct FakePlaybackInfo : StackObject<abi::ISessionPlaybackInfo> {
     std::int32_t status = 4;
     abi::PlaybackTypeReference* type = nullptr;
-    HRESULT STDMETHODCALLTYPE get_Controls(IInspectable**) noexcept override { return E_NOTIMPL; }
+    FakeControls* controls = nullptr;
+    HRESULT STDMETHODCALLTYPE get_Controls(IInspectable** v) noexcept override {
+        *v = controls;
+        return controls != nullptr ? S_OK : E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE get_PlaybackStatus(std::int32_t* s) noexcept override {
         *s = status;
         return S_OK;
@@ -129,7 +157,7 @@ struct FakeSession : StackObject<abi::ISession> {
     FakePlaybackInfo info;
     FakeProperties properties;
     FinishedOperation<abi::ISessionMediaProperties*> properties_operation;
-    FinishedOperation<boolean> play, pause, toggle;
+    FinishedOperation<boolean> play, pause, toggle, next, previous;
 
     HRESULT STDMETHODCALLTYPE get_SourceAppUserModelId(HSTRING* v) noexcept override {
         return make_string("Spotify.exe", v);
@@ -157,9 +185,11 @@ struct FakeSession : StackObject<abi::ISession> {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE TryRewindAsync(abi::BoolOperation**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE TrySkipNextAsync(abi::BoolOperation**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE TrySkipPreviousAsync(abi::BoolOperation**) noexcept override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE TrySkipNextAsync(abi::BoolOperation** op) noexcept override {
+        return hand(next, op);
+    }
+    HRESULT STDMETHODCALLTYPE TrySkipPreviousAsync(abi::BoolOperation** op) noexcept override {
+        return hand(previous, op);
     }
     HRESULT STDMETHODCALLTYPE TryChangeChannelUpAsync(abi::BoolOperation**) noexcept override {
         return E_NOTIMPL;
@@ -242,6 +272,60 @@ TEST_F(WinRtMediaSessionTest, CommandsGiveThePlayersOneByteAnswer) {
     fake_.toggle.status = Started;
     EXPECT_EQ(session_->try_toggle_play_pause(milliseconds(0)), std::nullopt);
     EXPECT_EQ(fake_.toggle.cancels, 1);
+}
+
+struct MediaSlotCase {
+    const char* name;
+    std::ptrdiff_t declared;
+    std::ptrdiff_t published;
+};
+
+const MediaSlotCase kMediaSlots[] = {
+    {"Session_TrySkipNextAsync", slot_of(&abi::ISession::TrySkipNextAsync), 16},
+    {"Session_TrySkipPreviousAsync", slot_of(&abi::ISession::TrySkipPreviousAsync), 17},
+    {"PlaybackInfo_Controls", slot_of(&abi::ISessionPlaybackInfo::get_Controls), 6},
+    {"Controls_IsNextEnabled", slot_of(&abi::ISessionPlaybackControls::get_IsNextEnabled), 12},
+    {"Controls_IsPreviousEnabled", slot_of(&abi::ISessionPlaybackControls::get_IsPreviousEnabled), 13},
+};
+
+class MediaControlSlot : public ::testing::TestWithParam<MediaSlotCase> {};
+
+TEST_P(MediaControlSlot, IsThePublishedSlot) {
+    EXPECT_EQ(GetParam().declared, GetParam().published);
+}
+
+INSTANTIATE_TEST_SUITE_P(Published, MediaControlSlot, ::testing::ValuesIn(kMediaSlots),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WinRtMediaSessionTest, SkipsOfferedAsTheControlsSay) {
+    auto info = session_->playback_info(milliseconds(500));
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->can_previous);  // no controls object: nothing offered
+    EXPECT_FALSE(info->can_next);
+
+    FakeControls controls;
+    fake_.info.controls = &controls;
+    info = session_->playback_info(milliseconds(500));
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->can_previous);
+    EXPECT_TRUE(info->can_next);
+
+    controls.previous = 1;
+    controls.previous_fails = true;  // a failing read offers nothing, the other one stands
+    info = session_->playback_info(milliseconds(500));
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->can_previous);
+    EXPECT_TRUE(info->can_next);
+}
+
+TEST_F(WinRtMediaSessionTest, SkipsAreBoundedAndCancelledOnTimeOut) {
+    fake_.next.value = 1;
+    fake_.previous.value = 0;
+    EXPECT_EQ(session_->try_skip_next(milliseconds(1500)), true);
+    EXPECT_EQ(session_->try_skip_previous(milliseconds(1500)), false);
+    fake_.next.status = Started;
+    EXPECT_EQ(session_->try_skip_next(milliseconds(0)), std::nullopt);
+    EXPECT_EQ(fake_.next.cancels, 1);
 }
 
 }  // namespace

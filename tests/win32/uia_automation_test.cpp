@@ -12,23 +12,11 @@
 #include "platform/fake/fake_window_source.h"
 #include "platform/win32/win32_uia_automation.h"
 #include "test_window.h"
+#include "vtable_slot.h"
 
 namespace velora::platform::win32 {
 namespace {
 
-// The vtable slot a virtual member function is called through. GCC and Clang use the Itanium
-// C++ ABI on this target: a pointer to a virtual member holds one plus the slot's byte offset.
-template <typename Member>
-std::ptrdiff_t slot_of(Member member) {
-    struct Representation {
-        std::uintptr_t ptr;
-        std::ptrdiff_t adjustment;
-    };
-    static_assert(sizeof(Member) == sizeof(Representation));
-    Representation rep;
-    std::memcpy(&rep, &member, sizeof(rep));
-    return static_cast<std::ptrdiff_t>((rep.ptr - 1) / sizeof(void*));
-}
 
 struct SlotCase {
     const char* name;

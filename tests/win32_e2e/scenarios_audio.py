@@ -46,7 +46,7 @@ def scenario_tile_card_volume_and_mute(session):
     session.press_tile(1, 0, button=3)
     card = tile_card(expanded)
     # Left of where a tooltip could be: only the card is that wide.
-    wait_for(lambda: dock_geometry.is_card(session.shot("card").px(card["card"][0] + 10, card["card"][1] + 50)), 3,
+    wait_for(lambda: dock_geometry.is_card(session.shot("card").px(*card["probe"])), 3,
              "the tile card")
     time.sleep(0.4)  # the card fades in before it takes presses
     x0, x1 = card["track"]

@@ -34,10 +34,10 @@ def press_bring_to_front(session, n, i):
     """Opens tile i's card with a right press on the grown dock of n tiles and presses the card's
     bring-to-front button; returns the time the button went down."""
     session.press_tile(n, i, button=3)
-    card = tile_card(dock_geometry.bottom_dock(n, 1.0))["card"]
-    wait_for(lambda: dock_geometry.is_card(session.shot("card").px(card[0] + 10, card[1] + 50)), 3, "the tile card")
+    card = tile_card(dock_geometry.bottom_dock(n, 1.0))
+    wait_for(lambda: dock_geometry.is_card(session.shot("card").px(*card["probe"])), 3, "the tile card")
     time.sleep(0.4)  # the card fades in before it takes presses
-    return session.press(card[0] + 125, card[1] + 72, settle=0.3)
+    return session.press(*card["button"], settle=0.3)
 
 
 def objects_left(session):

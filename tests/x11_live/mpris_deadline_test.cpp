@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,11 +28,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A player that answers PlaybackStatus "Playing" and a Metadata with `title`, from a thread, until
-// it is told to hang (then it reads nothing more) or is destroyed.
+// What an answering player says beyond its title.
+struct PlayerFacts {
+    bool can_previous = false;
+    bool can_next = true;
+    std::string art_url;  // none when empty
+};
+
+// A player that answers PlaybackStatus "Playing", CanGoPrevious / CanGoNext and a Metadata with
+// `title` (and an mpris:artUrl when it has one), from a thread, until it is told to hang (then it
+// reads nothing more) or is destroyed.
 class AnsweringPlayer {
   public:
-    AnsweringPlayer(const char* name, std::string title) : title_(std::move(title)) {
+    AnsweringPlayer(const char* name, std::string title, PlayerFacts facts = {})
+        : title_(std::move(title)), facts_(std::move(facts)) {
         EXPECT_GE(sd_bus_open_user(&bus_), 0);
         EXPECT_GE(sd_bus_add_object(bus_, &slot_, "/org/mpris/MediaPlayer2", on_call, this), 0);
         EXPECT_GE(sd_bus_request_name(bus_, name, 0), 0) << name;
@@ -73,12 +83,19 @@ class AnsweringPlayer {
         sd_bus_message_new_method_return(m, &reply);
         if (p == "PlaybackStatus") {
             sd_bus_message_append(reply, "v", "s", "Playing");
+        } else if (p == "CanGoPrevious" || p == "CanGoNext") {
+            sd_bus_message_append(
+                reply, "v", "b",
+                static_cast<int>(p == "CanGoNext" ? self->facts_.can_next : self->facts_.can_previous));
         } else if (p == "Metadata") {
             ++self->metadata_reads_;
             sd_bus_message_open_container(reply, 'v', "a{sv}");
             sd_bus_message_open_container(reply, 'a', "{sv}");
             sd_bus_message_append(reply, "{sv}", "xesam:title", "s", self->title_.c_str());
             sd_bus_message_append(reply, "{sv}", "xesam:artist", "as", 2, "First", "Second");
+            if (!self->facts_.art_url.empty()) {
+                sd_bus_message_append(reply, "{sv}", "mpris:artUrl", "s", self->facts_.art_url.c_str());
+            }
             sd_bus_message_close_container(reply);
             sd_bus_message_close_container(reply);
         } else {
@@ -91,6 +108,7 @@ class AnsweringPlayer {
     }
 
     std::string title_;
+    PlayerFacts facts_;
     sd_bus* bus_ = nullptr;
     sd_bus_slot* slot_ = nullptr;
     std::thread thread_;
@@ -166,6 +184,106 @@ TEST_F(MprisDeadline, TwentyNamesThatNeverAnswerCostThePollOneDeadline) {
         ASSERT_TRUE(meta.has_value());
         EXPECT_EQ(meta->title, "Good Title");
         EXPECT_EQ(meta->artist, "First");
+        // Whether it can skip came in the same poll.
+        auto info = session->playback_info(kShortWait);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_FALSE(info->can_previous);
+        EXPECT_TRUE(info->can_next);
+    }
+}
+
+// The skip flags and the cover come with the poll's answers; the picture is read and decoded off
+// the poll, within its bound; a network address is no cover.
+TEST_F(MprisDeadline, SkipFlagsAndACoverOnThisMachineComeWithThePoll) {
+    const auto png =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "covers" / "inputs" / "rgba.png";
+    const auto copy = dir_.path() / "cover file.png";
+    std::filesystem::copy_file(png, copy);
+    AnsweringPlayer local(
+        "org.mpris.MediaPlayer2.local", "Local",
+        PlayerFacts{true, false, "file://" + copy.parent_path().string() + "/cover%20file.png"});
+    AnsweringPlayer web("org.mpris.MediaPlayer2.web", "Web",
+                        PlayerFacts{false, true, "https://example.com/a.png"});
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    auto sessions = manager->sessions(kDeadline);
+    ASSERT_TRUE(sessions.has_value());
+    ASSERT_EQ(sessions->size(), 2U);
+    for (const auto& session : *sessions) {
+        auto meta = session->fetch_metadata(kShortWait);
+        auto info = session->playback_info(kShortWait);
+        ASSERT_TRUE(meta.has_value() && meta->title.has_value() && info.has_value());
+        SCOPED_TRACE(*meta->title);
+        if (*meta->title == "Web") {
+            EXPECT_FALSE(info->can_previous);
+            EXPECT_TRUE(info->can_next);
+            EXPECT_FALSE(meta->cover_source.has_value());
+            auto none = session->start_cover_fetch(kCoverEdgePixels, 1500ms)->wait(kShortWait);
+            ASSERT_TRUE(none.has_value());  // ended at once: there is nothing to read
+            EXPECT_FALSE(none->has_value());
+            continue;
+        }
+        EXPECT_TRUE(info->can_previous);
+        EXPECT_FALSE(info->can_next);
+        ASSERT_TRUE(meta->cover_source.has_value());
+        EXPECT_TRUE(meta->cover_source->starts_with("file:"));
+        auto fetch = session->start_cover_fetch(kCoverEdgePixels, 1500ms);
+        auto picture = fetch->wait(1500ms);
+        ASSERT_TRUE(picture.has_value() && picture->has_value()) << "the picture did not come";
+        EXPECT_FALSE((*picture)->empty());
+        EXPECT_LE((*picture)->width, kCoverEdgePixels);
+        EXPECT_EQ((*picture)->width, (*picture)->height);
+    }
+}
+
+std::string base64(const std::string& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0U);
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63U] : '=';
+        }
+    }
+    return out;
+}
+
+// An inline picture is taken from the artUrl itself; one longer than the cap is no cover, not a
+// cut one.
+TEST_F(MprisDeadline, AnInlinePictureIsTakenAndOneOverTheCapIsNone) {
+    std::ifstream file(
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "covers" / "inputs" / "rgba.png",
+        std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    AnsweringPlayer inline_player("org.mpris.MediaPlayer2.inline", "Inline",
+                                  PlayerFacts{false, true, "data:image/png;base64," + base64(png)});
+    AnsweringPlayer huge("org.mpris.MediaPlayer2.huge", "Huge",
+                         PlayerFacts{false, true, "data:image/png;base64," + std::string(12U << 20U, 'A')});
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    auto sessions = manager->sessions(2s);
+    ASSERT_TRUE(sessions.has_value());
+    ASSERT_EQ(sessions->size(), 2U);
+    for (const auto& session : *sessions) {
+        auto meta = session->fetch_metadata(kShortWait);
+        ASSERT_TRUE(meta.has_value() && meta->title.has_value());
+        SCOPED_TRACE(*meta->title);
+        if (*meta->title == "Huge") {
+            EXPECT_FALSE(meta->cover_source.has_value());
+            continue;
+        }
+        ASSERT_TRUE(meta->cover_source.has_value());
+        EXPECT_TRUE(meta->cover_source->starts_with("data:"));
+        auto picture = session->start_cover_fetch(kCoverEdgePixels, 1500ms)->wait(1500ms);
+        ASSERT_TRUE(picture.has_value() && picture->has_value()) << "the picture did not come";
+        EXPECT_FALSE((*picture)->empty());
     }
 }
 

@@ -1,7 +1,9 @@
 #include "scenes.h"
 
 #include <chrono>
+#include <cmath>
 
+#include "media/cover_art.h"
 #include "media/demo_sessions.h"
 #include "platform/fake/fake_system.h"
 #include "ui/visibility.h"
@@ -95,10 +97,21 @@ Make expanded(std::uint32_t dpi, Placement placement, bool vertical = false) {
     };
 }
 
+CoverRef sample_cover();
+
 Make hovered(std::uint32_t dpi, Language language, std::string key, Placement placement = Placement::Bottom,
-             bool vertical = false) {
+             bool vertical = false, bool with_cover = false) {
     return [=] {
-        auto h = make(dpi, settings_for(language, placement, vertical), demo_items());
+        MediaSnapshot items = demo_items();
+        if (with_cover) {
+            for (MediaItem& item : items) {
+                if (item.key == key) {
+                    item.aumid = "Spotify.exe";
+                    item.cover = sample_cover();
+                }
+            }
+        }
+        auto h = make(dpi, settings_for(language, placement, vertical), std::move(items));
         h->point_at(h->layout().body.centre());
         h->run(1.0);
         h->point_at(slot_centre(*h, key));
@@ -162,6 +175,74 @@ Make card(Language language, CardLook look) {
         h->run(0.3);
         h->require(h->dock().panel.is_tile_card() && h->layout().card.present, "an open tile card");
         h->require(look != CardLook::Switched || h->dock().switched_until.has_value(), "the switched look");
+        return h;
+    };
+}
+
+// A made-up album cover: a warm diagonal gradient with a pale disc, so that the pictures do not
+// depend on any file here.
+CoverRef sample_cover() {
+    platform::Bitmap picture;
+    picture.width = 160;
+    picture.height = 160;
+    picture.pixels.resize(160 * 160);
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const float t = static_cast<float>(x + y) / 318.0F;
+            auto r = static_cast<std::uint32_t>(236.0F - 120.0F * t);
+            auto g = static_cast<std::uint32_t>(96.0F + 40.0F * t);
+            auto b = static_cast<std::uint32_t>(72.0F + 150.0F * t);
+            const float dx = static_cast<float>(x) - 104.0F;
+            const float dy = static_cast<float>(y) - 60.0F;
+            if (std::sqrt(dx * dx + dy * dy) < 30.0F) {
+                r = (r + 255) / 2;
+                g = (g + 240) / 2;
+                b = (b + 200) / 2;
+            }
+            picture.pixels[static_cast<std::size_t>(y * 160 + x)] = 0xFF000000U | (r << 16) | (g << 8) | b;
+        }
+    }
+    return make_cover_art("sample", picture);
+}
+
+enum class MediaLook { Cover, NoNext, NoCover };
+
+// The card of an entry with a media session: the media row above the volume, in the looks a
+// user meets, with the pointer on the button named.
+Make media_card(std::uint32_t dpi, Language language, MediaLook look, HotKind pointer_on) {
+    return [=] {
+        MediaSnapshot items = demo_items();
+        for (MediaItem& item : items) {
+            if (item.key != "demo:spotify") {
+                continue;
+            }
+            item.aumid = "Spotify.exe";
+            item.can_previous = true;
+            item.can_next = look != MediaLook::NoNext;
+            if (look != MediaLook::NoCover) {
+                item.cover = sample_cover();
+            }
+        }
+        auto h = make(dpi, settings_for(language, Placement::None), std::move(items));
+        h->click(slot_centre(*h, "demo:spotify"), true);
+        const CardBlock c = h->layout().card;
+        h->require(c.media_row, "the media row");
+        switch (pointer_on) {
+            case HotKind::PreviousTrack:
+                h->point_at(c.previous.centre());
+                break;
+            case HotKind::PlayPause:
+                h->point_at(c.play_pause.centre());
+                break;
+            case HotKind::NextTrack:
+                h->point_at(c.next.centre());
+                break;
+            default:
+                h->point_at(PointF{c.card.x + 4.0F, c.card.y + 60.0F});
+                break;
+        }
+        h->run(0.3);
+        h->require(h->dock().panel.is_tile_card() && h->layout().card.present, "an open tile card");
         return h;
     };
 }
@@ -255,6 +336,18 @@ std::vector<Scene> all_scenes() {
         {"card_switched_zh", card(zh, CardLook::Switched)},
         {"card_no_window", card(en, CardLook::NoWindow)},
         {"card_no_window_zh", card(zh, CardLook::NoWindow)},
+        {"tooltip_cover_en", hovered(96, en, "demo:spotify", Placement::Bottom, false, true)},
+        {"tooltip_cover_zh", hovered(96, zh, "demo:spotify", Placement::Bottom, false, true)},
+        {"tooltip_cover_scale_2_en", hovered(192, en, "demo:spotify", Placement::None, false, true)},
+        {"tooltip_cover_scale_2_zh", hovered(192, zh, "demo:spotify", Placement::None, false, true)},
+        {"card_media_en", media_card(96, en, MediaLook::Cover, HotKind::NextTrack)},
+        {"card_media_zh", media_card(96, zh, MediaLook::Cover, HotKind::PlayPause)},
+        {"card_media_no_next_en", media_card(96, en, MediaLook::NoNext, HotKind::NextTrack)},
+        {"card_media_no_next_zh", media_card(96, zh, MediaLook::NoNext, HotKind::Nothing)},
+        {"card_media_no_cover_en", media_card(96, en, MediaLook::NoCover, HotKind::Nothing)},
+        {"card_media_no_cover_zh", media_card(96, zh, MediaLook::NoCover, HotKind::PreviousTrack)},
+        {"card_media_scale_2_en", media_card(192, en, MediaLook::Cover, HotKind::PlayPause)},
+        {"card_media_scale_2_zh", media_card(192, zh, MediaLook::NoNext, HotKind::Nothing)},
         {"settings_en", settings_panel(en, false, HotKind::Done)},
         {"settings_zh", settings_panel(zh, false, HotKind::OrderSegment)},
         {"settings_error", settings_panel(zh, true, HotKind::Autostart)},

@@ -3,6 +3,38 @@
 namespace velora::platform::fake {
 namespace {
 
+// A cover fetch split across looks, for FakeMediaSession::cover_looks_to_end.
+class SplitCoverFetch final : public PendingCover {
+  public:
+    SplitCoverFetch(FakeMediaSession& owner, std::optional<Bitmap> picture)
+        : owner_(owner), picture_(std::move(picture)) {}
+    ~SplitCoverFetch() override {
+        if (!ended_) {
+            ++owner_.cover_fetches_dropped;
+        }
+    }
+    SplitCoverFetch(const SplitCoverFetch&) = delete;
+    SplitCoverFetch& operator=(const SplitCoverFetch&) = delete;
+
+    std::optional<std::optional<Bitmap>> wait(Duration wait) override {
+        owner_.cover_waits.push_back(wait);
+        if (!owner_.cover_hung && ++looks_ >= owner_.cover_looks_to_end.value_or(1)) {
+            ended_ = true;
+            return picture_;
+        }
+        if (owner_.elapse) {
+            owner_.elapse(wait);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    FakeMediaSession& owner_;
+    std::optional<Bitmap> picture_;
+    int looks_ = 0;
+    bool ended_ = false;
+};
+
 class FakeManager final : public MediaSessionManager {
   public:
     explicit FakeManager(FakeMediaSessionSource& source) : source_(source) {}
@@ -72,6 +104,32 @@ std::optional<bool> FakeMediaSession::try_pause(Duration timeout) {
 std::optional<bool> FakeMediaSession::try_toggle_play_pause(Duration timeout) {
     ++toggle_calls;
     return answer(timeout, hung) ? toggle_result : std::nullopt;
+}
+
+std::optional<bool> FakeMediaSession::try_skip_previous(Duration timeout) {
+    ++previous_calls;
+    return answer(timeout, hung) ? previous_result : std::nullopt;
+}
+
+std::optional<bool> FakeMediaSession::try_skip_next(Duration timeout) {
+    ++next_calls;
+    return answer(timeout, hung) ? next_result : std::nullopt;
+}
+
+std::optional<Bitmap> FakeMediaSession::fetch_cover(int edge_px, Duration timeout) {
+    ++cover_fetches;
+    last_cover_edge = edge_px;
+    return answer(timeout, hung || cover_hung) ? cover : std::nullopt;
+}
+
+std::unique_ptr<PendingCover> FakeMediaSession::start_cover_fetch(int edge_px, Duration limit) {
+    if (!cover_looks_to_end) {
+        return MediaSession::start_cover_fetch(edge_px, limit);
+    }
+    ++cover_fetches;
+    last_cover_edge = edge_px;
+    timeouts.push_back(limit);
+    return std::make_unique<SplitCoverFetch>(*this, cover);
 }
 
 std::shared_ptr<FakeMediaSession> FakeMediaSessionSource::add(std::string id, MediaPlaybackStatus status,

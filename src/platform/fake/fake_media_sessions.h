@@ -24,15 +24,30 @@ class FakeMediaSession final : public MediaSession {
     std::optional<bool> play_result = true;
     std::optional<bool> pause_result = true;
     std::optional<bool> toggle_result = true;
+    std::optional<bool> previous_result = true;
+    std::optional<bool> next_result = true;
+    // What fetch_cover hands out; none means the session has no readable cover.
+    std::optional<Bitmap> cover;
     bool hung = false;
     // Only the metadata fetch hangs; status reads and commands answer.
     bool metadata_hung = false;
+    // Only the cover hangs.
+    bool cover_hung = false;
+    // When set, start_cover_fetch hands out an unfinished fetch that ends at this look (never
+    // while cover_hung); each look before that spends the whole wait it was given.
+    std::optional<int> cover_looks_to_end;
     ElapseHook elapse;
 
     int metadata_fetches = 0;
     int play_calls = 0;
     int pause_calls = 0;
     int toggle_calls = 0;
+    int previous_calls = 0;
+    int next_calls = 0;
+    int cover_fetches = 0;
+    int last_cover_edge = 0;
+    int cover_fetches_dropped = 0;  // split fetches destroyed before they ended
+    std::vector<Duration> cover_waits;
     // The timeouts passed, in call order, so tests can check every wait was bounded.
     std::vector<Duration> timeouts;
 
@@ -47,6 +62,10 @@ class FakeMediaSession final : public MediaSession {
     std::optional<bool> try_play(Duration timeout) override;
     std::optional<bool> try_pause(Duration timeout) override;
     std::optional<bool> try_toggle_play_pause(Duration timeout) override;
+    std::optional<bool> try_skip_previous(Duration timeout) override;
+    std::optional<bool> try_skip_next(Duration timeout) override;
+    std::optional<Bitmap> fetch_cover(int edge_px, Duration timeout) override;
+    std::unique_ptr<PendingCover> start_cover_fetch(int edge_px, Duration limit) override;
 
   private:
     // True when the call may answer; false after spending the timeout of a hung session.

@@ -84,6 +84,15 @@ class FaultyMediaSession final : public MediaSession {
     std::optional<bool> try_toggle_play_pause(Duration timeout) override {
         return faults_.fail() ? std::nullopt : inner_->try_toggle_play_pause(timeout);
     }
+    std::optional<bool> try_skip_previous(Duration timeout) override {
+        return faults_.fail() ? std::nullopt : inner_->try_skip_previous(timeout);
+    }
+    std::optional<bool> try_skip_next(Duration timeout) override {
+        return faults_.fail() ? std::nullopt : inner_->try_skip_next(timeout);
+    }
+    std::optional<Bitmap> fetch_cover(int edge_px, Duration timeout) override {
+        return faults_.fail() ? std::nullopt : inner_->fetch_cover(edge_px, timeout);
+    }
 
   private:
     std::shared_ptr<MediaSession> inner_;

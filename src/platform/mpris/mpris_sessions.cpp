@@ -5,11 +5,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
+#include "platform/covers/cover_source.h"
 #include "platform/posix/process_path.h"
 #include "text/case.h"
 #include "text/peer_text.h"
@@ -51,7 +57,8 @@ struct Error {
 // A metadata text longer than this is no title but a load: the bus library reads and checks the
 // whole reply before we see it (a 32 MB title costs the program a few per cent of a core at every
 // poll, and the bus daemon as much again), so a player that sends one is asked again only at the
-// longest back-off. Its reply is taken, cut, each time it comes.
+// longest back-off. Its reply is taken, cut, each time it comes. An artUrl over its own cap
+// (kMaxArtUrlBytes, a picture too large to take) counts the same.
 constexpr std::size_t kHeavyTextBytes = 64 * 1024;
 
 // A string the reply holds at its read position, capped before it is copied; `heavy`, when given,
@@ -87,14 +94,22 @@ std::optional<std::string> read_first_string_of_array(sd_bus_message* m, bool* h
     return first;
 }
 
+// An mpris:artUrl may carry the picture itself (a data: URI), so it is capped at the largest inline
+// picture taken, in base64, with room for the URI's head; a longer one is no cover rather than a
+// cut one.
+constexpr std::size_t kMaxArtUrlBytes = covers::kMaxCoverBytes / 3 * 4 + 4096;
+
 // The part of a Metadata reply (positioned inside its variant) the dock uses.
 struct MetadataReply {
     MediaMetadata meta;
     std::optional<std::string> url;
+    std::optional<std::string> art_url;
     bool heavy = false;  // a text over kHeavyTextBytes
 };
 
-std::optional<MetadataReply> parse_metadata(sd_bus_message* m) {
+// `previous` is the player's last reply: an artUrl the same as its own is not copied again (an
+// inline picture may be megabytes, and the metadata is asked at every poll).
+std::optional<MetadataReply> parse_metadata(sd_bus_message* m, std::optional<MetadataReply> previous) {
     MetadataReply out;
     if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) {
         return std::nullopt;
@@ -126,6 +141,24 @@ std::optional<MetadataReply> parse_metadata(sd_bus_message* m) {
             sd_bus_message_exit_container(m);
             used = true;
         }
+        if (k == "mpris:artUrl" && sig == "s") {
+            sd_bus_message_enter_container(m, 'v', "s");
+            const char* s = nullptr;
+            if (sd_bus_message_read(m, "s", &s) >= 0 && s != nullptr) {
+                const std::size_t length = ::strnlen(s, kMaxArtUrlBytes + 1);
+                const std::string_view url(s, length);
+                if (length > kMaxArtUrlBytes) {
+                    out.art_url.reset();
+                    out.heavy = true;
+                } else if (previous && previous->art_url && *previous->art_url == url) {
+                    out.art_url = std::move(previous->art_url);
+                } else {
+                    out.art_url = std::string(url);
+                }
+            }
+            sd_bus_message_exit_container(m);
+            used = true;
+        }
         if (!used) {
             sd_bus_message_skip(m, "v");
         }
@@ -145,6 +178,9 @@ struct PlayerState {
     bool desktop_entry_answered = false;
     std::optional<MediaPlaybackStatus> status;
     std::optional<MetadataReply> metadata;
+    // CanGoPrevious / CanGoNext; false until answered, and for a player that has no such property.
+    bool can_previous = false;
+    bool can_next = false;
     // Each read backs off on its own: a player whose metadata read hangs still has its status
     // read at every poll, and keeps its tile.
     struct Misses {
@@ -154,6 +190,8 @@ struct PlayerState {
     };
     Misses status_misses;
     Misses metadata_misses;
+    Misses can_previous_misses;
+    Misses can_next_misses;
 };
 
 // A name that did not answer is asked again at the next poll, then after longer and longer waits,
@@ -188,7 +226,7 @@ MediaPlaybackStatus status_of(std::string_view text) {
 // reached however many polls pass.
 class OpenCalls {
   public:
-    enum class Ask { Pid, DesktopEntry, Status, Metadata };
+    enum class Ask { Pid, DesktopEntry, Status, Metadata, CanPrevious, CanNext };
 
     explicit OpenCalls(sd_bus* bus) : bus_(bus) {}
     OpenCalls(const OpenCalls&) = delete;
@@ -230,9 +268,12 @@ class OpenCalls {
         } else {
             r = sd_bus_message_new_method_call(bus_, &call.m, player.name.c_str(), kPath, kProperties, "Get");
             if (r >= 0) {
-                r = ask == Ask::DesktopEntry ? sd_bus_message_append(call.m, "ss", kRoot, "DesktopEntry")
-                    : ask == Ask::Status     ? sd_bus_message_append(call.m, "ss", kPlayer, "PlaybackStatus")
-                                             : sd_bus_message_append(call.m, "ss", kPlayer, "Metadata");
+                const char* property = ask == Ask::DesktopEntry  ? "DesktopEntry"
+                                       : ask == Ask::Status      ? "PlaybackStatus"
+                                       : ask == Ask::CanPrevious ? "CanGoPrevious"
+                                       : ask == Ask::CanNext     ? "CanGoNext"
+                                                                 : "Metadata";
+                r = sd_bus_message_append(call.m, "ss", ask == Ask::DesktopEntry ? kRoot : kPlayer, property);
             }
         }
         if (r < 0) {
@@ -344,12 +385,23 @@ class OpenCalls {
                     }
                 }
                 break;
-            case Ask::Metadata:
+            case Ask::Metadata: {
+                std::optional<MetadataReply> previous = std::move(player.metadata);
                 player.metadata.reset();
                 if (!failed && sd_bus_message_enter_container(m, 'v', "a{sv}") >= 0) {
-                    player.metadata = parse_metadata(m);
+                    player.metadata = parse_metadata(m, std::move(previous));
                 }
                 break;
+            }
+            case Ask::CanPrevious:
+            case Ask::CanNext: {
+                // A player without the property (an error) offers no skip.
+                int value = 0;
+                const bool can = !failed && sd_bus_message_enter_container(m, 'v', "b") >= 0 &&
+                                 sd_bus_message_read(m, "b", &value) >= 0 && value != 0;
+                (p->ask == Ask::CanPrevious ? player.can_previous : player.can_next) = can;
+                break;
+            }
         }
         return 0;
     }
@@ -357,6 +409,60 @@ class OpenCalls {
     sd_bus* bus_;
     std::vector<std::unique_ptr<Pending>> pending_;
     std::size_t fresh_open_ = 0;
+};
+
+// A cover read and decoded on a thread of its own: the file may sit on a slow disk and a large
+// picture takes a while to decode, and neither may hold the poll. The thread cannot be stopped, so
+// one whose fetch was given up runs to its end (the reading and decoding are bounded in bytes and
+// pixels) and its result is dropped; at most kMaxCoverThreads run at once.
+class CoverJob final : public PendingCover {
+  public:
+    static constexpr int kMaxCoverThreads = 4;
+
+    static std::unique_ptr<PendingCover> start(std::shared_ptr<const covers::CoverLocation> location,
+                                               int edge_px) {
+        if (running_.fetch_add(1) >= kMaxCoverThreads) {
+            --running_;
+            return std::make_unique<FinishedCover>(std::nullopt);
+        }
+        auto shared = std::make_shared<Shared>();
+        try {
+            std::thread([shared, location = std::move(location), edge_px] {
+                std::optional<Bitmap> picture = covers::load_cover(*location, edge_px);
+                {
+                    const std::lock_guard<std::mutex> lock(shared->mutex);
+                    shared->picture = std::move(picture);
+                    shared->done = true;
+                }
+                shared->ended.notify_all();
+                --running_;
+            }).detach();
+        } catch (const std::system_error&) {
+            --running_;
+            return std::make_unique<FinishedCover>(std::nullopt);
+        }
+        return std::unique_ptr<PendingCover>(new CoverJob(std::move(shared)));
+    }
+
+    std::optional<std::optional<Bitmap>> wait(Duration wait) override {
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        if (!shared_->ended.wait_for(lock, wait, [this] { return shared_->done; })) {
+            return std::nullopt;
+        }
+        return std::optional<std::optional<Bitmap>>(shared_->picture);
+    }
+
+  private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::optional<Bitmap> picture;
+    };
+    explicit CoverJob(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+    static inline std::atomic<int> running_{0};
+    std::shared_ptr<Shared> shared_;
 };
 
 class MprisSession final : public MediaSession {
@@ -376,6 +482,8 @@ class MprisSession final : public MediaSession {
         }
         MediaPlaybackInfo info;
         info.status = *state_->status;
+        info.can_previous = state_->can_previous;
+        info.can_next = state_->can_next;
         if (state_->metadata && state_->metadata->url) {
             info.type = url_looks_like_video(*state_->metadata->url) ? MediaPlaybackType::Video
                                                                      : MediaPlaybackType::Music;
@@ -387,13 +495,34 @@ class MprisSession final : public MediaSession {
         if (!state_->metadata) {
             return std::nullopt;
         }
-        return state_->metadata->meta;
+        MediaMetadata meta = state_->metadata->meta;
+        locate_cover(state_->metadata->art_url);
+        if (cover_) {
+            meta.cover_source = cover_->source;
+        }
+        return meta;
     }
 
     std::optional<bool> try_play(Duration timeout) override { return call("Play", timeout); }
     std::optional<bool> try_pause(Duration timeout) override { return call("Pause", timeout); }
     std::optional<bool> try_toggle_play_pause(Duration timeout) override {
         return call("PlayPause", timeout);
+    }
+    std::optional<bool> try_skip_previous(Duration timeout) override { return call("Previous", timeout); }
+    std::optional<bool> try_skip_next(Duration timeout) override { return call("Next", timeout); }
+
+    // A local file or inline data: reading is bounded in bytes, never a wait on the player.
+    std::optional<Bitmap> fetch_cover(int edge_px, Duration /*timeout*/) override {
+        if (!cover_) {
+            return std::nullopt;
+        }
+        return covers::load_cover(*cover_, edge_px);
+    }
+    std::unique_ptr<PendingCover> start_cover_fetch(int edge_px, Duration /*limit*/) override {
+        if (!cover_) {
+            return std::make_unique<FinishedCover>(std::nullopt);
+        }
+        return CoverJob::start(cover_, edge_px);
     }
 
   private:
@@ -411,8 +540,29 @@ class MprisSession final : public MediaSession {
         return true;
     }
 
+    // Only a picture on this machine counts: a network address is no cover, and nothing is
+    // fetched. A file's source names its revision too, so a player that rewrites one file for
+    // every track still gets each new picture; it is looked at again at each fetch (one lstat).
+    // Inline data is decoded from its text only when the text changed.
+    void locate_cover(const std::optional<std::string>& art_url) {
+        if (!art_url) {
+            cover_.reset();
+            located_url_.reset();
+            return;
+        }
+        if (located_url_ == art_url &&
+            !ascii_lower(std::string_view(*art_url).substr(0, 5)).starts_with("file:")) {
+            return;
+        }
+        auto location = covers::locate_cover(*art_url);
+        cover_ = location ? std::make_shared<const covers::CoverLocation>(std::move(*location)) : nullptr;
+        located_url_ = art_url;
+    }
+
     std::shared_ptr<Bus> bus_;
     std::shared_ptr<const PlayerState> state_;
+    std::shared_ptr<const covers::CoverLocation> cover_;  // the last fetch's picture, when readable
+    std::optional<std::string> located_url_;              // the artUrl cover_ was found from
 };
 
 class MprisManager final : public MediaSessionManager {
@@ -507,6 +657,12 @@ class MprisManager final : public MediaSessionManager {
             if (now >= state.metadata_misses.next_ask) {
                 calls_.send(player.state, OpenCalls::Ask::Metadata);
             }
+            if (now >= state.can_previous_misses.next_ask) {
+                calls_.send(player.state, OpenCalls::Ask::CanPrevious);
+            }
+            if (now >= state.can_next_misses.next_ask) {
+                calls_.send(player.state, OpenCalls::Ask::CanNext);
+            }
         }
         if (!calls_.wait_until(deadline, clock_)) {
             return false;
@@ -534,9 +690,13 @@ class MprisManager final : public MediaSessionManager {
             if (metadata == OpenCalls::Outcome::Answered && state.metadata && state.metadata->heavy) {
                 state.metadata_misses.next_ask = end + kLongestBackOff;
             }
+            count(state.can_previous_misses, calls_.outcome(state, OpenCalls::Ask::CanPrevious));
+            count(state.can_next_misses, calls_.outcome(state, OpenCalls::Ask::CanNext));
             if (state.status_misses.count > 0 && end - state.status_misses.first >= kLongestBackOff) {
                 state.status.reset();
                 state.metadata.reset();
+                state.can_previous = false;
+                state.can_next = false;
             }
         }
         return true;

@@ -4,10 +4,15 @@
 // DesktopEntry, else its bus name without the "org.mpris.MediaPlayer2." prefix and any instance
 // suffix. MPRIS has no playback type: a player counts as video when its xesam:url names a video
 // file or a video site.
-// One poll asks every player at once (its status and metadata, and for a new name the facts of its
-// id) and takes what has answered by the poll's deadline; a player that did not answer keeps its
-// last known state and is asked again after longer and longer waits (up to 30 s), so players that
-// hang cost each poll at most the one deadline. Texts are capped as they are read.
+// One poll asks every player at once (its status, its metadata, whether it can skip back and
+// forward, and for a new name the facts of its id) and takes what has answered by the poll's
+// deadline; a player that did not answer keeps its last known state and is asked again after
+// longer and longer waits (up to 30 s), so players that hang cost each poll at most the one
+// deadline. Texts are capped as they are read.
+// Skips are Previous / Next as CanGoPrevious / CanGoNext offer them; the cover is the track's
+// mpris:artUrl when it names a local file or carries the picture inline (src/platform/covers),
+// read and decoded on a worker thread of its own so that a slow file or a large picture holds no
+// poll.
 // Leaves out: Stopped players (reported as Stopped, which the core skips), track lists, seeking.
 #pragma once
 

@@ -31,6 +31,8 @@ constexpr std::uint32_t kPeaksPerDelivery = 4;
 // A meter costs the sound server work in its real-time thread at every mixing step: a bounded
 // number exist at once and few start per poll (see meter_plan.h).
 constexpr MeterLimits kMeterLimits{32, 16, 2, 8};
+// How many readings in a row an open meter without new samples repeats its last peak.
+constexpr int kReadingsKeptWithoutSamples = 1;
 
 }  // namespace
 
@@ -59,7 +61,9 @@ struct Listing {
 
 }  // namespace
 
-// One peak-detect stream on the sink's monitor, restricted to one sink input.
+// One peak-detect stream on the sink's monitor, restricted to one sink input. A PulseAudio sink
+// mixes at most 32 inputs that have samples and drops the others unheard, handing their
+// restricted streams silence: a meter on a dropped input reads 0, which is how it sounds.
 struct Meter {
     pa_stream* stream = nullptr;
     float peak = 0.0F;       // the highest since the last take, while `fresh`
@@ -121,6 +125,10 @@ struct StreamLevel {
     std::optional<std::uint64_t> opened_poll;
     std::uint64_t waiting_since = 0;
     std::optional<float> last_peak;
+    // Readings in a row whose meter had no samples. One such reading keeps the last peak (the sink
+    // mixes in blocks); a second reads silence, so a stream whose samples stopped coming (the server
+    // stopped, the stream stalled) does not stay loud on an old reading.
+    int readings_without_samples = 0;
 };
 
 // The main loop and context one connection lives on. Everything in it is touched with the main
@@ -131,7 +139,7 @@ struct PulseCore {
     bool running = false;
     std::map<std::uint32_t, StreamLevel> levels;  // sink inputs that can sound, by index
     std::uint64_t poll = 0;
-    std::map<std::uint32_t, std::string> binaries;           // pid -> application.process.binary
+    std::map<std::uint32_t, std::string> binaries;  // pid -> application.process.binary
     // The server reports every change of the default sink, of sinks and of sink inputs (volume,
     // mute, cork, properties, moves) on the subscription; until one comes, the last listing stands.
     bool subscribed = false;
@@ -380,6 +388,10 @@ class PulseSession final : public AudioSession {
         if (level.meter) {
             if (const std::optional<float> p = level.meter->take()) {
                 level.last_peak = p;
+                level.readings_without_samples = 0;
+            } else if (level.meter->delivered &&
+                       ++level.readings_without_samples > kReadingsKeptWithoutSamples) {
+                level.last_peak = 0.0F;
             }
         }
         return level.last_peak;
@@ -547,7 +559,8 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
         } else {
             level.waiting_since = poll;
         }
-        candidates.push_back({f.index, level.opened_poll, level.waiting_since, level.meter && level.meter->delivered});
+        candidates.push_back(
+            {f.index, level.opened_poll, level.waiting_since, level.meter && level.meter->delivered});
         levels.emplace(f.index, std::move(level));
     }
     // Meters of streams that went, paused or were muted close here, with the old map.
@@ -571,6 +584,7 @@ std::optional<std::vector<std::unique_ptr<AudioSession>>> PulseAudioSource::defa
         level.meter = open_meter(core, *listing.monitor_source, index);
         if (level.meter) {
             level.opened_poll = poll;
+            level.readings_without_samples = 0;
         }
     }
     return sessions;

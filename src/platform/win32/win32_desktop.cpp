@@ -88,6 +88,12 @@ LRESULT Win32Desktop::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     if (sink_ == nullptr || docks_.count(hwnd) == 0) {
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+        (message == WM_LBUTTONDOWN ? latched_left_ : latched_right_) = true;
+        const DWORD at = GetMessagePos();
+        press_at_ = Point{static_cast<std::int32_t>(static_cast<short>(LOWORD(at))),
+                          static_cast<std::int32_t>(static_cast<short>(HIWORD(at)))};
+    }
     const WindowMessage translated = translate_message(message, wparam, lparam);
     if (translated.kind == MessageKind::Other) {
         return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -100,6 +106,10 @@ LRESULT Win32Desktop::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 std::optional<Point> Win32Desktop::cursor_position() {
+    // A latched press is tested where it happened, wherever the pointer went since.
+    if (press_at_ && (latched_left_ || latched_right_)) {
+        return *press_at_;
+    }
     POINT p{};
     if (GetCursorPos(&p) == 0) {
         return std::nullopt;
@@ -111,7 +121,11 @@ MouseButtons Win32Desktop::mouse_buttons() {
     const auto down = [](int key) {
         return (static_cast<unsigned short>(GetAsyncKeyState(key)) & 0x8000U) != 0;
     };
-    return MouseButtons{down(VK_LBUTTON), down(VK_RBUTTON)};
+    const MouseButtons buttons{down(VK_LBUTTON) || latched_left_, down(VK_RBUTTON) || latched_right_};
+    latched_left_ = false;
+    latched_right_ = false;
+    press_at_.reset();
+    return buttons;
 }
 
 std::uint32_t Win32Desktop::double_click_time_ms() {

@@ -79,6 +79,11 @@ class Win32Desktop final : public Desktop, public EventSource {
     UniqueHandle timer_;
     UINT taskbar_created_ = 0;
     std::set<HWND> docks_;
+    // A press on a dock seen as a message, kept until the next button poll reports it: a click
+    // shorter than a frame would otherwise fall between two polls of the button state.
+    bool latched_left_ = false;
+    bool latched_right_ = false;
+    std::optional<Point> press_at_;
     // The dock the tray icon belongs to, as last asked for whether or not the shell took it, so
     // that it can go in or come back when Explorer (re)starts.
     HWND tray_owner_ = nullptr;

@@ -57,6 +57,18 @@ struct ISessionMediaProperties : IInspectable {
     virtual HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* value) = 0;       // 9
 };
 
+// What the session offers now; we read the skips only, the slots before them keep their places.
+struct ISessionPlaybackControls : IInspectable {
+    virtual HRESULT STDMETHODCALLTYPE get_IsPlayEnabled(boolean* value) = 0;         // 6
+    virtual HRESULT STDMETHODCALLTYPE get_IsPauseEnabled(boolean* value) = 0;        // 7
+    virtual HRESULT STDMETHODCALLTYPE get_IsStopEnabled(boolean* value) = 0;         // 8
+    virtual HRESULT STDMETHODCALLTYPE get_IsRecordEnabled(boolean* value) = 0;       // 9
+    virtual HRESULT STDMETHODCALLTYPE get_IsFastForwardEnabled(boolean* value) = 0;  // 10
+    virtual HRESULT STDMETHODCALLTYPE get_IsRewindEnabled(boolean* value) = 0;       // 11
+    virtual HRESULT STDMETHODCALLTYPE get_IsNextEnabled(boolean* value) = 0;         // 12
+    virtual HRESULT STDMETHODCALLTYPE get_IsPreviousEnabled(boolean* value) = 0;     // 13
+};
+
 // Windows.Media.MediaPlaybackType, a 32-bit enumeration. Its own type, not its underlying
 // integer: IReference<MediaPlaybackType> has an interface id of its own, distinct from
 // IReference<Int32>'s.
@@ -115,6 +127,7 @@ VELORA_INTERFACE_ID(ISessionManager, kIidSessionManager)
 VELORA_INTERFACE_ID(ISession, kIidSession)
 VELORA_INTERFACE_ID(ISessionPlaybackInfo, kIidSessionPlaybackInfo)
 VELORA_INTERFACE_ID(ISessionMediaProperties, kIidSessionMediaProperties)
+VELORA_INTERFACE_ID(ISessionPlaybackControls, kIidSessionPlaybackControls)
 VELORA_INTERFACE_ID(IAsyncOperation<ISessionManager*>, media_control_iids().async_operation_of_manager)
 VELORA_INTERFACE_ID(IAsyncOperationCompletedHandler<ISessionManager*>,
                     media_control_iids().completed_handler_of_manager)

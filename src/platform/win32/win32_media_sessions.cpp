@@ -1,10 +1,11 @@
 // MediaSessionSource over the Windows Runtime: RoGetActivationFactory for the session manager's
 // statics, RequestAsync, GetSessions with Size/GetAt, SourceAppUserModelId, GetPlaybackInfo with
-// PlaybackStatus and PlaybackType.Value, TryGetMediaPropertiesAsync with Title and Artist (and
-// AlbumArtist when the artist is empty),
-// and TryPlayAsync/TryPauseAsync/TryTogglePlayPauseAsync. Asynchronous calls go through the bounded
-// await_async; the property reads are synchronous calls on objects in our process, which take no
-// time-out. Leaves out the change events (polling is what we rely on), timeline and thumbnails.
+// PlaybackStatus, PlaybackType.Value and the Controls' IsPreviousEnabled/IsNextEnabled,
+// TryGetMediaPropertiesAsync with Title and Artist (and AlbumArtist when the artist is empty), and
+// TryPlayAsync/TryPauseAsync/TryTogglePlayPauseAsync/TrySkipPreviousAsync/TrySkipNextAsync.
+// Asynchronous calls go through the bounded await_async; the property reads are synchronous calls
+// on objects in our process, which take no time-out. Leaves out the change events (polling is what
+// we rely on) and the timeline.
 // Runs on the monitor thread, in its multithreaded apartment.
 #include "platform/win32/win32_media_sessions.h"
 
@@ -107,6 +108,18 @@ class WinRtMediaSession final : public MediaSession {
             SUCCEEDED(type->get_Value(&type_value))) {
             result.type = static_cast<MediaPlaybackType>(type_value);
         }
+        // Which skips the session offers; an unreadable answer offers none.
+        ComPtr<IInspectable> controls_object;
+        ComPtr<abi::ISessionPlaybackControls> controls;
+        if (SUCCEEDED(info->get_Controls(controls_object.put())) && controls_object &&
+            SUCCEEDED(controls_object->QueryInterface(abi::iid<abi::ISessionPlaybackControls>(),
+                                                      controls.put_void())) &&
+            controls) {
+            boolean enabled = 0;
+            result.can_previous = SUCCEEDED(controls->get_IsPreviousEnabled(&enabled)) && enabled != 0;
+            enabled = 0;
+            result.can_next = SUCCEEDED(controls->get_IsNextEnabled(&enabled)) && enabled != 0;
+        }
         return result;
     }
 
@@ -138,6 +151,15 @@ class WinRtMediaSession final : public MediaSession {
     }
     std::optional<bool> try_toggle_play_pause(Duration timeout) override {
         return run_command(session_.get(), &abi::ISession::TryTogglePlayPauseAsync, timeout);
+    }
+    std::optional<bool> try_skip_previous(Duration timeout) override {
+        return run_command(session_.get(), &abi::ISession::TrySkipPreviousAsync, timeout);
+    }
+    std::optional<bool> try_skip_next(Duration timeout) override {
+        return run_command(session_.get(), &abi::ISession::TrySkipNextAsync, timeout);
+    }
+    std::optional<Bitmap> fetch_cover(int /*edge_px*/, Duration /*timeout*/) override {
+        return std::nullopt;  // no cover_source is reported yet, so the core never asks
     }
 
   private:

@@ -1,6 +1,6 @@
 // The published interface ids of the Windows.Media.Control and Windows.Foundation interfaces the
 // media-session binding calls, and the ids of the generic instances it needs, derived from them.
-// Only what we call is listed; events, timeline and thumbnails are left out.
+// Only what we call is listed; events and the timeline are left out.
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ inline constexpr Guid kIidSessionPlaybackInfo{
     0x94b4b6cf, 0xe8ba, 0x51ad, {0x87, 0xa7, 0xc1, 0x0a, 0xde, 0x10, 0x61, 0x27}};
 inline constexpr Guid kIidSessionMediaProperties{
     0x68856cf6, 0xadb4, 0x54b2, {0xac, 0x16, 0x05, 0x83, 0x79, 0x07, 0xac, 0xb6}};
+inline constexpr Guid kIidSessionPlaybackControls{
+    0x6501a3e6, 0xbc7a, 0x503a, {0xbb, 0x1b, 0x68, 0xf1, 0x58, 0xf3, 0xfb, 0x03}};
 
 // Generic interfaces, the first part of a pinterface signature.
 inline constexpr Guid kIidAsyncOperationGeneric{
