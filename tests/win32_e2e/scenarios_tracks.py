@@ -129,4 +129,17 @@ def scenario_skip_not_offered_and_hung_cover(session):
         cancel = session.wait_event("media", "Cancel", since=opened.time, timeout=5, call="OpenReadAsync")
         session.note(f"the hung open was cancelled {cancel.time - opened.time:.2f} s after it started")
     assert max(delays) < 1.0, f"a press waited {max(delays):.2f} s behind a hung thumbnail open"
+    # A cancelled open lets go of everything: its operation, and the stream it would have given.
+    def still_held():
+        events = session.events("media")
+        opens = {f"Operation#{e.get('op')}(music)" for e in events if e.name == "OpenReadAsync"}
+        streams = {e.get("object") for e in events if e.name == "new" and e.get("object", "").startswith("CoverStream")}
+        freed = {e.get("object") for e in events if e.name == "free"}
+        return opens, streams, sorted((opens | streams) - freed)
+    try:
+        wait_for(lambda: not still_held()[2], 3, "the cancelled opens to be let go")
+    except AssertionError:
+        raise AssertionError(f"still held after the opens were cancelled: {still_held()[2]}") from None
+    opens, streams, _ = still_held()
+    session.note(f"{len(opens)} opens and {len(streams)} streams made, all let go")
     assert session.program_alive(), "the program ended"
