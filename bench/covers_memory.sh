@@ -11,6 +11,7 @@
 # (rest), the players without covers, the players with covers.
 #
 # Usage: bench/covers_memory.sh [--players N] [--size SIZE] [--seconds S] [--rounds R] [--exe PATH]
+#                               [--smaps DIR]   (each run's /proc/<pid>/smaps kept in DIR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ players=10
 size=800
 seconds=10
 rounds=3
+smaps=""
 exe=build/ci/src/platform/x11/velora-media-control
 helper=build/ci/tests/e2e/hostile_mpris_player
 while [ $# -gt 0 ]; do
@@ -27,7 +29,9 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --exe) exe=$2; shift 2 ;;
-    *) echo "usage: $0 [--players N] [--size SIZE] [--seconds S] [--rounds R] [--exe PATH]" >&2; exit 2 ;;
+    --smaps) smaps=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
+    *) echo "usage: $0 [--players N] [--size SIZE] [--seconds S] [--rounds R] [--exe PATH] [--smaps DIR]" >&2
+       exit 2 ;;
   esac
 done
 for f in "$exe" "$helper"; do
@@ -96,6 +100,7 @@ measure() {  # mode: rest | players | covers
   sleep "$seconds"
   local rss
   rss=$(awk '/^Rss:/ {print $2}' "/proc/$program/smaps_rollup")
+  [ -n "$smaps" ] && cp "/proc/$program/smaps" "$smaps/$mode.$round.smaps"
   kill -TERM "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
   local p
@@ -107,9 +112,9 @@ measure() {  # mode: rest | players | covers
 }
 
 printf "%-6s %10s %12s %12s\n" round rest_kB players_kB covers_kB
-for r in $(seq "$rounds"); do
+for round in $(seq "$rounds"); do
   rest=$(measure rest)
   plain=$(measure players)
   covered=$(measure covers)
-  printf "%-6s %10s %12s %12s\n" "$r" "$rest" "$plain" "$covered"
+  printf "%-6s %10s %12s %12s\n" "$round" "$rest" "$plain" "$covered"
 done

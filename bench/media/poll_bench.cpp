@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../budget.h"
+#include "media/cover_art.h"
 #include "media/monitor.h"
 #include "platform/bitmap.h"
 #include "platform/fake/fake_audio_sessions.h"
@@ -133,6 +134,18 @@ void BM_PollWithCovers(benchmark::State& state) {
     bench::report_budget(state, kBudgetMicroseconds, "200 us per poll (50 windows, 20 audio, 10 media)");
 }
 BENCHMARK(BM_PollWithCovers)->Unit(benchmark::kMicrosecond);
+
+// What a new picture costs the poll once it is decoded: its four drawn copies.
+void BM_MakeCoverArt(benchmark::State& state) {
+    platform::Bitmap picture;
+    picture.width = platform::kCoverEdgePixels;
+    picture.height = platform::kCoverEdgePixels;
+    picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), 0xFF336699U);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(make_cover_art("file:/covers/a.jpg", picture));
+    }
+}
+BENCHMARK(BM_MakeCoverArt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velora
