@@ -54,24 +54,38 @@ struct Error {
     ~Error() { sd_bus_error_free(&e); }
 };
 
-// A string the reply holds at its read position, capped before it is copied.
-std::optional<std::string> read_capped_string(sd_bus_message* m) {
+// A metadata text longer than this is no title but a load: the bus library reads and checks the
+// whole reply before we see it (a 32 MB title costs the program a few per cent of a core at every
+// poll, and the bus daemon as much again), so a player that sends one is asked again only at the
+// longest back-off. Its reply is taken, cut, each time it comes. An artUrl over its own cap
+// (kMaxArtUrlBytes, a picture too large to take) counts the same.
+constexpr std::size_t kHeavyTextBytes = 64 * 1024;
+
+// A string the reply holds at its read position, capped before it is copied; `heavy`, when given,
+// is set when the string is over kHeavyTextBytes.
+std::optional<std::string> read_capped_string(sd_bus_message* m, bool* heavy = nullptr) {
     const char* s = nullptr;
     if (sd_bus_message_read(m, "s", &s) < 0 || s == nullptr) {
         return std::nullopt;
     }
+    if (heavy != nullptr && strnlen(s, kHeavyTextBytes + 1) > kHeavyTextBytes) {
+        *heavy = true;
+    }
     return capped_peer_text(s);
 }
 
-// First entry of an "as" variant value. Only the first is copied; the rest are stepped over in the
-// reply, which costs no allocation however many there are.
-std::optional<std::string> read_first_string_of_array(sd_bus_message* m) {
+// First entry of an "as" variant value (`heavy` as for read_capped_string). Only the first is
+// copied; the rest are stepped over in the reply, which costs no allocation however many there are.
+std::optional<std::string> read_first_string_of_array(sd_bus_message* m, bool* heavy) {
     if (sd_bus_message_enter_container(m, 'a', "s") < 0) {
         return std::nullopt;
     }
     std::optional<std::string> first;
     const char* s = nullptr;
     while (sd_bus_message_read(m, "s", &s) > 0) {
+        if (s != nullptr && strnlen(s, kHeavyTextBytes + 1) > kHeavyTextBytes) {
+            *heavy = true;
+        }
         if (!first && s != nullptr) {
             first = capped_peer_text(s);
         }
@@ -90,6 +104,7 @@ struct MetadataReply {
     MediaMetadata meta;
     std::optional<std::string> url;
     std::optional<std::string> art_url;
+    bool heavy = false;  // a text over kHeavyTextBytes
 };
 
 // `previous` is the player's last reply: an artUrl the same as its own is not copied again (an
@@ -114,14 +129,14 @@ std::optional<MetadataReply> parse_metadata(sd_bus_message* m, std::optional<Met
         bool used = false;
         if ((k == "xesam:title" || k == "xesam:url") && sig == "s") {
             sd_bus_message_enter_container(m, 'v', "s");
-            if (auto s = read_capped_string(m)) {
+            if (auto s = read_capped_string(m, &out.heavy)) {
                 (k == "xesam:title" ? out.meta.title : out.url) = std::move(s);
             }
             sd_bus_message_exit_container(m);
             used = true;
         } else if ((k == "xesam:artist" || k == "xesam:albumArtist") && sig == "as") {
             sd_bus_message_enter_container(m, 'v', "as");
-            auto first = read_first_string_of_array(m);
+            auto first = read_first_string_of_array(m, &out.heavy);
             (k == "xesam:artist" ? out.meta.artist : out.meta.album_artist) = std::move(first);
             sd_bus_message_exit_container(m);
             used = true;
@@ -134,6 +149,7 @@ std::optional<MetadataReply> parse_metadata(sd_bus_message* m, std::optional<Met
                 const std::string_view url(s, length);
                 if (length > kMaxArtUrlBytes) {
                     out.art_url.reset();
+                    out.heavy = true;
                 } else if (previous && previous->art_url && *previous->art_url == url) {
                     out.art_url = std::move(previous->art_url);
                 } else {
@@ -669,7 +685,11 @@ class MprisManager final : public MediaSessionManager {
             }
             resolve_app_id(state);
             count(state.status_misses, calls_.outcome(state, OpenCalls::Ask::Status));
-            count(state.metadata_misses, calls_.outcome(state, OpenCalls::Ask::Metadata));
+            const OpenCalls::Outcome metadata = calls_.outcome(state, OpenCalls::Ask::Metadata);
+            count(state.metadata_misses, metadata);
+            if (metadata == OpenCalls::Outcome::Answered && state.metadata && state.metadata->heavy) {
+                state.metadata_misses.next_ask = end + kLongestBackOff;
+            }
             count(state.can_previous_misses, calls_.outcome(state, OpenCalls::Ask::CanPrevious));
             count(state.can_next_misses, calls_.outcome(state, OpenCalls::Ask::CanNext));
             if (state.status_misses.count > 0 && end - state.status_misses.first >= kLongestBackOff) {

@@ -61,7 +61,9 @@ struct Listing {
 
 }  // namespace
 
-// One peak-detect stream on the sink's monitor, restricted to one sink input.
+// One peak-detect stream on the sink's monitor, restricted to one sink input. A PulseAudio sink
+// mixes at most 32 inputs that have samples and drops the others unheard, handing their
+// restricted streams silence: a meter on a dropped input reads 0, which is how it sounds.
 struct Meter {
     pa_stream* stream = nullptr;
     float peak = 0.0F;       // the highest since the last take, while `fresh`
