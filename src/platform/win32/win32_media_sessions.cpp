@@ -288,7 +288,13 @@ std::shared_ptr<MediaSession> wrap_media_session(ComPtr<abi::ISession> session,
     return std::make_shared<WinRtMediaSession>(std::move(session), std::move(last));
 }
 
-std::unique_ptr<MediaSessionManager> WinRtMediaSessionSource::request_manager(Duration timeout) {
+namespace {
+
+using ManagerOperation = abi::IAsyncOperation<abi::ISessionManager*>;
+
+// RequestAsync started; null where the service does not exist (Wine, old builds: "class not
+// registered") or refuses at once.
+ComPtr<ManagerOperation> start_request() {
     const WinRtApi* api = winrt_api();
     if (api == nullptr) {
         return nullptr;
@@ -297,23 +303,66 @@ std::unique_ptr<MediaSessionManager> WinRtMediaSessionSource::request_manager(Du
     if (!class_name) {
         return nullptr;
     }
-    // Fails with "class not registered" where the media service does not exist (Wine, old builds).
     ComPtr<abi::ISessionManagerStatics> statics;
     if (FAILED(api->ro_get_activation_factory(class_name->get(), abi::iid<abi::ISessionManagerStatics>(),
                                               statics.put_void())) ||
         !statics) {
         return nullptr;
     }
-    ComPtr<abi::IAsyncOperation<abi::ISessionManager*>> operation;
+    ComPtr<ManagerOperation> operation;
     if (FAILED(statics->RequestAsync(operation.put())) || !operation) {
         return nullptr;
     }
-    abi::ISessionManager* raw = nullptr;
-    // E_ACCESSDENIED and time-outs land here too: no manager this time, the next poll asks again.
-    if (FAILED(await_async(operation.get(), timeout, &raw)) || raw == nullptr) {
+    return operation;
+}
+
+// E_ACCESSDENIED and time-outs land here too: no manager this time, the next poll asks again.
+std::unique_ptr<MediaSessionManager> manager_from(HRESULT hr, abi::ISessionManager* raw) {
+    if (FAILED(hr) || raw == nullptr) {
+        if (raw != nullptr) {
+            raw->Release();
+        }
         return nullptr;
     }
     return std::make_unique<WinRtSessionManager>(ComPtr<abi::ISessionManager>::attach(raw));
+}
+
+// RequestAsync in flight; cancelled when dropped unfinished.
+class WinRtPendingManager final : public PendingManager {
+  public:
+    explicit WinRtPendingManager(ComPtr<ManagerOperation> operation) : waiter_(std::move(operation)) {}
+
+    std::optional<std::unique_ptr<MediaSessionManager>> wait(Duration wait) override {
+        abi::ISessionManager* raw = nullptr;
+        const std::optional<HRESULT> hr = waiter_.wait(wait, &raw);
+        if (!hr) {
+            return std::nullopt;
+        }
+        return manager_from(*hr, raw);
+    }
+
+  private:
+    AsyncWaiter<abi::ISessionManager*> waiter_;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaSessionManager> WinRtMediaSessionSource::request_manager(Duration timeout) {
+    const ComPtr<ManagerOperation> operation = start_request();
+    if (!operation) {
+        return nullptr;
+    }
+    abi::ISessionManager* raw = nullptr;
+    const HRESULT hr = await_async(operation.get(), timeout, &raw);
+    return manager_from(hr, raw);
+}
+
+std::unique_ptr<PendingManager> WinRtMediaSessionSource::start_manager_request(Duration) {
+    ComPtr<ManagerOperation> operation = start_request();
+    if (!operation) {
+        return std::make_unique<FinishedManager>(nullptr);
+    }
+    return std::make_unique<WinRtPendingManager>(std::move(operation));
 }
 
 }  // namespace velora::platform::win32

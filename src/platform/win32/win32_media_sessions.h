@@ -11,6 +11,8 @@ namespace velora::platform::win32 {
 class WinRtMediaSessionSource final : public MediaSessionSource {
   public:
     std::unique_ptr<MediaSessionManager> request_manager(Duration timeout) override;
+    // RequestAsync left running across polls (it may have to start the service).
+    std::unique_ptr<PendingManager> start_manager_request(Duration limit) override;
 };
 
 // The thumbnail the most recently ended metadata fetch found, shared by a manager, the sessions it
