@@ -81,6 +81,12 @@ struct IdleDesktop {
     std::optional<Sender<MediaSnapshot>> monitor_snapshots;
 };
 
+// The timed idle step alone, so that an instruction count can single it out:
+// valgrind --tool=callgrind --toggle-collect='*idle_frame_step*' bench_ui --benchmark_filter=IdleFrameStep
+[[gnu::noinline]] void idle_frame_step(AppState& state) {
+    frame_step(state);
+}
+
 void BM_IdleFrameStep(benchmark::State& bench) {
     IdleDesktop idle;
     AppState& state = idle.state;
@@ -97,7 +103,7 @@ void BM_IdleFrameStep(benchmark::State& bench) {
             ++state.frame_count;
         }
         const long before = bench::allocations();
-        frame_step(state);
+        idle_frame_step(state);
         allocations += bench::allocations() - before;
         ++steps;
     }

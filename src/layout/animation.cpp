@@ -55,14 +55,22 @@ bool expire_toast(Dock& dock, platform::Instant now) {
 
 bool dock_is_active(const Dock& dock, const DockLayout& placed, std::int32_t cursor_x, std::int32_t cursor_y,
                     platform::Instant now) {
+    return dock_is_active(dock,
+                          BodyPlacement{placed.body_pixel_width, placed.body_pixel_height,
+                                        placed.body_screen_x, placed.body_screen_y},
+                          cursor_x, cursor_y, now);
+}
+
+bool dock_is_active(const Dock& dock, const BodyPlacement& body, std::int32_t cursor_x, std::int32_t cursor_y,
+                    platform::Instant now) {
     if (dock.pointer_capture.active() || !dock.panel.is_none() || (dock.toast && dock.toast->expiry > now)) {
         return true;
     }
     const std::int64_t m = pixels::ceil_px(4.0F, dock.scale);
-    const std::int64_t left = placed.body_screen_x;
-    const std::int64_t top = placed.body_screen_y;
-    return left - m <= cursor_x && cursor_x < left + placed.body_pixel_width + m && top - m <= cursor_y &&
-           cursor_y < top + placed.body_pixel_height + m;
+    const std::int64_t left = body.x;
+    const std::int64_t top = body.y;
+    return left - m <= cursor_x && cursor_x < left + body.pixel_width + m && top - m <= cursor_y &&
+           cursor_y < top + body.pixel_height + m;
 }
 
 void advance_activity(Dock& dock, bool active, float dt, platform::Instant now) {

@@ -33,6 +33,8 @@ bool expire_toast(Dock& dock, platform::Instant now);
 // a showing toast.
 bool dock_is_active(const Dock& dock, const DockLayout& placed, std::int32_t cursor_x, std::int32_t cursor_y,
                     platform::Instant now);
+bool dock_is_active(const Dock& dock, const BodyPlacement& body, std::int32_t cursor_x, std::int32_t cursor_y,
+                    platform::Instant now);
 
 // Moves activity toward 1 (active; last_active = now) or 0. Sets dirty when it moved and assigns
 // animating = (activity has not reached its target), so call it before advance_tile_levels.

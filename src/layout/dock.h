@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "layout/dock_layout.h"
 #include "layout/hot_control.h"
 #include "media/media_item.h"
 #include "platform/clock.h"
@@ -102,7 +103,6 @@ struct DockAnchor {
     friend bool operator==(const DockAnchor&, const DockAnchor&) = default;
 };
 
-
 struct Dock {
     std::optional<std::size_t> hovered_tile;  // index into tiles
     platform::DisplayInfo display;
@@ -129,6 +129,8 @@ struct Dock {
     bool animating = false;
     bool tooltip_visible = false;
     platform::CursorShape cursor_shape = platform::CursorShape::Arrow;
+    // The last layout and what it came from (lay_out_dock): what hit testing and drawing read.
+    KeptDockLayout laid_out;
 };
 
 // max(dpi / 96, 0.5)

@@ -187,7 +187,8 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
         for (std::uint64_t i = 0; i < n; ++i) {
             const float fi = static_cast<float>(i);
             layout.slots.push_back(
-                {{body_x + m.padding + fi * (m.tile + m.gap), body_y + m.padding, m.tile, m.tile}, first + i});
+                {{body_x + m.padding + fi * (m.tile + m.gap), body_y + m.padding, m.tile, m.tile},
+                 first + i});
         }
         if (attached && card_tile) {
             const TileSlot& slot = layout.slots[*card_tile - first];
@@ -238,42 +239,86 @@ DockLayout layout_dock(std::span<const MediaItem> tiles, std::uint64_t first_req
     return layout;
 }
 
-DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_setting) {
+namespace {
+
+// The body's length along the dock (the tiles, or the empty text's room) as layout_dock gives it.
+float body_length(std::size_t tile_count, float expand, bool vertical) {
+    const DockMetrics m = dock_metrics(expand);
+    const std::uint64_t n = std::min<std::uint64_t>(tile_count, kMaxVisibleTiles);
+    const auto nf = static_cast<float>(n);
+    if (n > 0) {
+        return nf * m.tile + (nf - 1.0F) * m.gap + 2.0F * m.padding;
+    }
+    if (vertical) {
+        return 64.0F + 26.0F * expand + 2.0F * m.padding;
+    }
+    return 108.0F + 24.0F * expand + 2.0F * m.padding;
+}
+
+// Whether layout_dock attaches the panel: a tile card only while its tile is visible.
+bool panel_attaches(std::span<const MediaItem> tiles, std::uint64_t first_request, const DockPanel& panel) {
+    if (!panel.is_tile_card()) {
+        return !panel.is_none();
+    }
+    const std::uint64_t n = std::min<std::uint64_t>(tiles.size(), kMaxVisibleTiles);
+    return visible_card_tile(tiles, panel, first_visible_tile(tiles.size(), first_request), n).has_value();
+}
+
+}  // namespace
+
+BodyPlacement place_dock_body(const Dock& dock, bool vertical_setting) {
     const bool vertical = dock_is_vertical(dock.placement, vertical_setting);
     const float expand = dock_expand(dock);
     const float scale = dock.scale;
 
     // The body size that positions the dock is always the one without a panel, so opening a
     // panel never moves the body.
-    const DockLayout bare = layout_dock(dock.tiles, dock.scroll, DockPanel::none(), expand,
-                                        vertical ? Side::Right : Side::Above, vertical);
-    const std::int32_t bw = pixels::round_size_px(bare.body.width, scale);
-    const std::int32_t bh = pixels::round_size_px(bare.body.height, scale);
+    const float length = body_length(dock.tiles.size(), expand, vertical);
+    const float thickness = dock_metrics(expand).thickness;
+    BodyPlacement body;
+    body.pixel_width = pixels::round_size_px(vertical ? thickness : length, scale);
+    body.pixel_height = pixels::round_size_px(vertical ? length : thickness, scale);
 
     const auto& wa = dock.display.work_area;
     const std::int64_t l = wa.left;
     const std::int64_t t = wa.top;
     const std::int64_t r = wa.right;
     const std::int64_t b = wa.bottom;
-    const std::int64_t cx = l + (std::max<std::int64_t>(r - l, 1) - bw) / 2;
-    const std::int64_t cy = t + (std::max<std::int64_t>(b - t, 1) - bh) / 2;
+    const std::int64_t cx = l + (std::max<std::int64_t>(r - l, 1) - body.pixel_width) / 2;
+    const std::int64_t cy = t + (std::max<std::int64_t>(b - t, 1) - body.pixel_height) / 2;
     const std::int64_t ax = dock.anchor.x == kCenterCoordinate ? cx : dock.anchor.x;
     const std::int64_t ay = dock.anchor.y == kCenterCoordinate ? cy : dock.anchor.y;
-    const auto [x, y] = place_body(ax, ay, bw, bh, wa, dock.placement);
+    const auto [x, y] = place_body(ax, ay, body.pixel_width, body.pixel_height, wa, dock.placement);
+    body.x = x;
+    body.y = y;
+    return body;
+}
 
+DockLayout place_dock(const Dock& dock, const DockPanel& panel, bool vertical_setting) {
+    const bool vertical = dock_is_vertical(dock.placement, vertical_setting);
+    const float expand = dock_expand(dock);
+    const float scale = dock.scale;
+    const BodyPlacement body = place_dock_body(dock, vertical_setting);
+    const std::int64_t x = body.x;
+    const std::int64_t y = body.y;
+
+    const auto& wa = dock.display.work_area;
+    const std::int64_t l = wa.left;
+    const std::int64_t t = wa.top;
+    const std::int64_t r = wa.right;
     Side side = Side::Above;
     if (vertical) {
-        side = x + bw / 2 > l + std::max<std::int64_t>(r - l, 1) / 2 ? Side::Left : Side::Right;
-    }
-    DockLayout layout = layout_dock(dock.tiles, dock.scroll, panel, expand, side, vertical);
-    if (!vertical && layout.attached) {
+        side = x + body.pixel_width / 2 > l + std::max<std::int64_t>(r - l, 1) / 2 ? Side::Left : Side::Right;
+    } else if (panel_attaches(dock.tiles, dock.scroll, panel)) {
+        // A panel above the body that would leave the work area goes below it.
         const float ph = attached_panel_size(dock.tiles, panel).height;
         if (y - pixels::ceil_px(ph + 8.0F, scale) < t) {
-            layout = layout_dock(dock.tiles, dock.scroll, panel, expand, Side::Below, vertical);
+            side = Side::Below;
         }
     }
-    layout.body_pixel_width = bw;
-    layout.body_pixel_height = bh;
+    DockLayout layout = layout_dock(dock.tiles, dock.scroll, panel, expand, side, vertical);
+    layout.body_pixel_width = body.pixel_width;
+    layout.body_pixel_height = body.pixel_height;
     layout.body_screen_x = pixels::saturate(static_cast<double>(x));
     layout.body_screen_y = pixels::saturate(static_cast<double>(y));
     return layout;
@@ -290,15 +335,122 @@ WindowBounds dock_window_rect(const DockLayout& layout, float scale) {
     return w;
 }
 
-DockLayout lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
-                        platform::Instant now, platform::TextMeasure* measure) {
-    DockLayout layout = place_dock(dock, dock.panel, vertical_setting);
-    layout_tooltip(dock, layout, language, now, measure);
-    if (dock.placement == Placement::None) {
-        dock.anchor = DockAnchor{layout.body_screen_x, layout.body_screen_y};
+namespace {
+
+std::size_t card_tile_index(const Dock& dock) {
+    if (dock.panel.is_tile_card()) {
+        for (std::size_t i = 0; i < dock.tiles.size(); ++i) {
+            if (dock.tiles[i].key == dock.panel.key) {
+                return i;
+            }
+        }
     }
-    dock.window_rect = dock_window_rect(layout, dock.scale);
-    return layout;
+    return dock.tiles.size();
+}
+
+bool card_media_row(const Dock& dock, std::size_t card_tile) {
+    return card_tile < dock.tiles.size() && card_has_media_row(dock.tiles[card_tile]);
+}
+
+bool toast_shown(const Dock& dock, platform::Instant now) {
+    return dock.toast.has_value() && dock.toast->expiry > now;
+}
+
+// The tile whose tooltip layout_tooltip may add (it still needs the tile's slot), or none.
+const MediaItem* tooltip_tile(const Dock& dock) {
+    if (!dock.tooltip_visible || !dock.panel.is_none() || !dock.hover_key || !dock.hovered_tile ||
+        *dock.hovered_tile >= dock.tiles.size()) {
+        return nullptr;
+    }
+    return &dock.tiles[*dock.hovered_tile];
+}
+
+bool hover_key_shown(const Dock& dock) {
+    return dock.hover_key.has_value() && find_item(dock.tiles, *dock.hover_key) != nullptr;
+}
+
+// Compared field by field against the dock, so that an unchanged dock costs no copy.
+bool same_inputs(const DockLayoutInputs& in, const Dock& dock, bool vertical_setting,
+                 std::optional<Language> language, platform::Instant now,
+                 const platform::TextMeasure* measure) {
+    if (in.work_area != dock.display.work_area || in.scale != dock.scale || in.expand != dock_expand(dock) ||
+        in.anchor_x != dock.anchor.x || in.anchor_y != dock.anchor.y || in.scroll != dock.scroll ||
+        in.tile_count != dock.tiles.size() || in.placement != dock.placement ||
+        in.vertical_setting != vertical_setting || in.language != language || in.measure != measure ||
+        in.panel_kind != dock.panel.kind || in.panel_key != dock.panel.key) {
+        return false;
+    }
+    const std::size_t card_tile = card_tile_index(dock);
+    if (in.card_tile != card_tile || in.card_media_row != card_media_row(dock, card_tile)) {
+        return false;
+    }
+    const bool toast = toast_shown(dock, now);
+    if (in.toast != toast ||
+        (toast && (in.toast_title != dock.toast->title || in.toast_detail != dock.toast->detail))) {
+        return false;
+    }
+    if (toast) {
+        return true;  // the toast's card takes the tooltip's place
+    }
+    const MediaItem* tile = tooltip_tile(dock);
+    if (in.tooltip != (tile != nullptr)) {
+        return false;
+    }
+    return tile == nullptr || (in.hovered_tile == *dock.hovered_tile &&
+                               in.hover_key_shown == hover_key_shown(dock) && in.hovered_item == *tile);
+}
+
+void record_inputs(DockLayoutInputs& in, const Dock& dock, bool vertical_setting,
+                   std::optional<Language> language, platform::Instant now,
+                   const platform::TextMeasure* measure) {
+    in.work_area = dock.display.work_area;
+    in.scale = dock.scale;
+    in.expand = dock_expand(dock);
+    in.anchor_x = dock.anchor.x;
+    in.anchor_y = dock.anchor.y;
+    in.scroll = dock.scroll;
+    in.tile_count = dock.tiles.size();
+    in.card_tile = card_tile_index(dock);
+    in.card_media_row = card_media_row(dock, in.card_tile);
+    in.panel_key = dock.panel.key;
+    in.language = language;
+    in.measure = measure;
+    in.placement = dock.placement;
+    in.panel_kind = dock.panel.kind;
+    in.vertical_setting = vertical_setting;
+    in.toast = toast_shown(dock, now);
+    if (in.toast) {
+        in.toast_title = dock.toast->title;
+        in.toast_detail = dock.toast->detail;
+    }
+    const MediaItem* tile = in.toast ? nullptr : tooltip_tile(dock);
+    in.tooltip = tile != nullptr;
+    if (tile != nullptr) {
+        in.hovered_tile = *dock.hovered_tile;
+        in.hover_key_shown = hover_key_shown(dock);
+        in.hovered_item = *tile;
+    }
+}
+
+}  // namespace
+
+const DockLayout& lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
+                               platform::Instant now, platform::TextMeasure* measure) {
+    KeptDockLayout& kept = dock.laid_out;
+    if (!kept.valid || !same_inputs(kept.inputs, dock, vertical_setting, language, now, measure)) {
+        kept.layout = place_dock(dock, dock.panel, vertical_setting);
+        layout_tooltip(dock, kept.layout, language, now, measure);
+        if (dock.placement == Placement::None) {
+            // Placing the body again from where it was placed puts it there again (the work area
+            // clamps once), so the inputs are taken with the anchor as it now is.
+            dock.anchor = DockAnchor{kept.layout.body_screen_x, kept.layout.body_screen_y};
+        }
+        record_inputs(kept.inputs, dock, vertical_setting, language, now, measure);
+        kept.window_rect = dock_window_rect(kept.layout, dock.scale);
+        kept.valid = true;
+    }
+    dock.window_rect = kept.window_rect;
+    return kept.layout;
 }
 
 }  // namespace velora

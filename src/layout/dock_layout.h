@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "layout/dock.h"
 #include "media/media_item.h"
-#include "platform/text_measure.h"
 #include "platform/clock.h"
 #include "platform/geometry.h"
+#include "platform/text_measure.h"
 
 namespace velora {
+
+// The dock record (layout/dock.h, included at the end) keeps its last layout, so the layout types
+// come first and the dock is named here only by reference.
+enum class DockPanelKind : std::uint8_t;
+struct DockPanel;
+struct Dock;
 
 struct LineF {
     PointF from;
@@ -187,6 +192,45 @@ struct DockLayout {
     std::int32_t body_pixel_height = 0;
     std::int32_t body_screen_x = 0;
     std::int32_t body_screen_y = 0;
+    friend bool operator==(const DockLayout&, const DockLayout&) = default;
+};
+
+// Everything a dock's layout is computed from, as it was when the kept layout was computed: the
+// display, scale, placement, anchor and expand level, the orientation setting, the visible range
+// and where the card's tile is (and whether it has a media row), the panel, the toast and the hovered tile's
+// texts, the language and the text measure. Equal inputs give an equal layout, so a dock is laid out again
+// only when one of them changed.
+struct DockLayoutInputs {
+    ScreenRect work_area;
+    float scale = 0.0F;
+    float expand = 0.0F;
+    std::int32_t anchor_x = 0;
+    std::int32_t anchor_y = 0;
+    std::uint64_t scroll = 0;
+    std::size_t tile_count = 0;
+    std::size_t card_tile = 0;    // index of the card's tile in the tiles; tile_count when none
+    bool card_media_row = false;  // the card's tile has a media session (a taller card)
+    std::string panel_key;
+    std::optional<Language> language;
+    const platform::TextMeasure* measure = nullptr;
+    Placement placement = Placement::None;
+    DockPanelKind panel_kind{};
+    bool vertical_setting = false;
+    bool toast = false;  // an unexpired toast: its texts below
+    std::string toast_title;
+    std::optional<std::string> toast_detail;
+    bool tooltip = false;  // a hovered tile's tooltip may show: the tile below
+    std::size_t hovered_tile = 0;
+    bool hover_key_shown = false;
+    MediaItem hovered_item;
+};
+
+// A dock's layout as last computed, with what it was computed from.
+struct KeptDockLayout {
+    bool valid = false;
+    DockLayoutInputs inputs;
+    DockLayout layout;
+    WindowBounds window_rect;  // dock_window_rect of the layout
 };
 
 // Panel sizes in layout units.
@@ -264,13 +308,29 @@ void layout_tooltip(const Dock& dock, DockLayout& layout, std::optional<Language
 // Where the window goes so that the body lands where place_dock put it, and its pixel size.
 WindowBounds dock_window_rect(const DockLayout& layout, float scale);
 
-// The layout the dock is drawn with (placed, tooltip added); the window rectangle and a free dock's
-// anchor are taken from it.
-DockLayout lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
-                        platform::Instant now, platform::TextMeasure* measure = nullptr);
+// The layout the dock is drawn and hit-tested with (placed, tooltip added); the window rectangle
+// and a free dock's anchor are taken from it. It is kept in the dock and computed again only when
+// something it is computed from changed (DockLayoutInputs), so the frame step, the input handling
+// and the presenter of one frame share one layout.
+const DockLayout& lay_out_dock(Dock& dock, bool vertical_setting, std::optional<Language> language,
+                               platform::Instant now, platform::TextMeasure* measure = nullptr);
+
+// Where the body goes without a panel: its size in device pixels and its top-left corner on the
+// screen (the body_* fields of place_dock's layout), without laying out the rest.
+struct BodyPlacement {
+    std::int32_t pixel_width = 0;
+    std::int32_t pixel_height = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+BodyPlacement place_dock_body(const Dock& dock, bool vertical_setting);
 
 // Estimated widths of a tooltip's first and second line, layout units.
 float tooltip_title_width(std::string_view utf8);
 float tooltip_detail_width(std::string_view utf8);
 
 }  // namespace velora
+
+// The dock record holds a KeptDockLayout, so it is defined after the layout types; a file that
+// includes this header alone gets it too.
+#include "layout/dock.h"  // IWYU pragma: export

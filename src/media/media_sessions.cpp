@@ -55,6 +55,31 @@ std::optional<MetadataEntry> advance_fetch(platform::MediaSession& session, cons
     return metadata_entry(outcome ? *outcome : std::nullopt, clock.now());
 }
 
+// Starts a manager request when none is running and looks at it for this poll's share. True once
+// the manager is there; a request that failed or outlasted its bound is dropped (which cancels
+// it), and the next poll asks again.
+bool advance_manager_request(platform::MediaSessionSource& source, MediaSessionMemory& memory,
+                             const platform::Clock& clock) {
+    if (!memory.pending_manager) {
+        memory.manager_requested = clock.now();
+        memory.pending_manager = source.start_manager_request(kManagerRequestTimeout);
+        if (!memory.pending_manager) {
+            return false;
+        }
+    }
+    const platform::Duration until_bound = memory.manager_requested + kManagerRequestTimeout - clock.now();
+    auto outcome = memory.pending_manager->wait(
+        std::max(std::min(kManagerWaitPerPoll, until_bound), platform::Duration::zero()));
+    if (!outcome && clock.now() - memory.manager_requested < kManagerRequestTimeout) {
+        return false;
+    }
+    memory.pending_manager.reset();
+    if (outcome) {
+        memory.session_manager = std::move(*outcome);
+    }
+    return memory.session_manager != nullptr;
+}
+
 // A fresh entry's picture. One whose name did not change is kept as it is, so the poll decodes a
 // picture only when the track's picture changed; a kept one (the player went back a track) comes
 // from the cache; otherwise a fetch starts and, until it ends, the entry shows the picture it
@@ -123,11 +148,8 @@ void advance_cover(const std::string& key, MediaSessionMemory& memory, const pla
 std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& source,
                                                MediaSessionMemory& memory, const platform::Clock& clock) {
     std::vector<SessionRecord> records;
-    if (!memory.session_manager) {
-        memory.session_manager = source.request_manager(kManagerRequestTimeout);
-        if (!memory.session_manager) {
-            return records;
-        }
+    if (!memory.session_manager && !advance_manager_request(source, memory, clock)) {
+        return records;
     }
     auto sessions = memory.session_manager->sessions(kSessionListTimeout);
     if (!sessions) {

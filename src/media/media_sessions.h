@@ -4,7 +4,10 @@
 // Every call into a session waits on another process, and a player that stops answering would
 // otherwise hold the monitor thread (and with it every later poll and command) forever. Each wait
 // is therefore bounded; a time-out is a failure like any other and the backend cancels the call:
-//   - first request of the session manager: 3 s (it may have to start the media service);
+//   - a request of the session manager: 3 s from its start (it may have to start the media
+//     service). Like a metadata fetch it is looked at for at most 100 ms a poll and left running
+//     in between, so a service that never answers costs each poll that much and no more, and is
+//     cancelled and asked again once its 3 s are up;
 //   - listing the sessions: 0.5 s. A backend that reads every session's state while listing
 //     (MPRIS: all players asked at once) keeps those reads within it too, so however many players
 //     hang, the session step of a poll ends within this one deadline and a command waits no longer;
@@ -46,6 +49,8 @@ inline constexpr platform::Duration kCoverTimeout = std::chrono::milliseconds(15
 inline constexpr platform::Duration kMetadataMaxAge = std::chrono::milliseconds(2200);
 // The longest one poll waits for metadata fetches, all sessions together.
 inline constexpr platform::Duration kMetadataWaitPerPoll = std::chrono::milliseconds(100);
+// The longest one poll waits for a manager request that is still running.
+inline constexpr platform::Duration kManagerWaitPerPoll = std::chrono::milliseconds(100);
 
 struct SessionRecord {
     std::string aumid;   // letter case kept, untrimmed
@@ -91,6 +96,9 @@ struct PendingCoverFetch {
 // What the session step keeps between polls.
 struct MediaSessionMemory {
     std::unique_ptr<platform::MediaSessionManager> session_manager;
+    // A manager request that outlasted its poll, and when it started.
+    std::unique_ptr<platform::PendingManager> pending_manager;
+    platform::Instant manager_requested;
     MetadataCache metadata_cache;
     std::unordered_map<std::string, PendingFetch> pending_fetches;
     std::unordered_map<std::string, PendingCoverFetch> pending_covers;

@@ -7,8 +7,11 @@
 namespace velora {
 namespace {
 
-void monitor_thread_body(const MonitorPlatformFactory& make_platform, Sender<MediaSnapshot> snapshots,
+void monitor_thread_body(const MonitorPlatformFactory& make_platform, Sender<MediaSnapshot> snapshot_end,
                          Receiver<MonitorCommand> commands) {
+    // Declared before everything else, so it goes last: the UI sees the thread end (the channel
+    // disconnects) only once the session objects and the sources are released.
+    Sender<MediaSnapshot> snapshots = std::move(snapshot_end);
     MonitorPlatform platform = make_platform ? make_platform() : MonitorPlatform{};
     if (!platform.audio || !platform.windows || !platform.media) {
         return;
@@ -36,7 +39,7 @@ MonitorLink start_monitor(MonitorPlatformFactory make_platform) {
         monitor_thread_body(make_platform, std::move(snapshots), std::move(*commands));
     };
     platform::start_detached_thread(kMonitorThreadName, kMonitorThreadStack, std::move(body));
-    return MonitorLink{std::move(command_sender), std::move(snapshot_receiver)};
+    return MonitorLink{std::move(command_sender), std::move(snapshot_receiver), true};
 }
 
 }  // namespace velora

@@ -2,6 +2,7 @@
 // talks to the UI only through two channels.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -18,10 +19,16 @@ namespace velora {
 inline constexpr const char* kMonitorThreadName = "velora-media-control";
 inline constexpr std::size_t kMonitorThreadStack = 2 * 1024 * 1024;
 
+// How long the exit waits for a monitor thread to finish its poll and release what it holds.
+inline constexpr std::chrono::milliseconds kMonitorExitWait{500};
+
 // The UI's ends of the two channels.
 struct MonitorLink {
     Sender<MonitorCommand> commands;
     Receiver<MediaSnapshot> snapshots;
+    // The snapshot channel disconnects only once the thread has released every session object and
+    // source, so the exit can wait for that (start_monitor sets it; a test's ends need not).
+    bool wait_at_exit = false;
 };
 
 // The platform objects one monitor thread polls. Made on that thread, so a backend can join the

@@ -140,12 +140,42 @@ class MediaSessionManager {
     virtual std::optional<std::vector<std::shared_ptr<MediaSession>>> sessions(Duration timeout) = 0;
 };
 
+// A manager request in flight, looked at in short waits across polls like a metadata fetch, so
+// that a media service slow to answer holds neither the poll (and the sound sessions read with
+// it) nor the commands queued behind it. Destroying an unfinished request cancels it.
+class PendingManager {
+  public:
+    virtual ~PendingManager() = default;
+
+    // Waits at most `wait` (zero only looks). Empty while the request is still running; once it
+    // has ended, the manager, or null when the request failed.
+    virtual std::optional<std::unique_ptr<MediaSessionManager>> wait(Duration wait) = 0;
+};
+
+// A request that had already ended when it was handed out.
+class FinishedManager final : public PendingManager {
+  public:
+    explicit FinishedManager(std::unique_ptr<MediaSessionManager> manager) : manager_(std::move(manager)) {}
+    std::optional<std::unique_ptr<MediaSessionManager>> wait(Duration) override {
+        return std::move(manager_);
+    }
+
+  private:
+    std::unique_ptr<MediaSessionManager> manager_;
+};
+
 class MediaSessionSource {
   public:
     virtual ~MediaSessionSource() = default;
 
     // Obtains the manager; null when the service is missing, refuses, or does not answer in time.
     virtual std::unique_ptr<MediaSessionManager> request_manager(Duration timeout) = 0;
+    // Starts a request and returns without waiting for it. The caller gives up on it (destroys it)
+    // once `limit` has passed. Backends whose request cannot be split keep this default, which
+    // requests at once within `limit`.
+    virtual std::unique_ptr<PendingManager> start_manager_request(Duration limit) {
+        return std::make_unique<FinishedManager>(request_manager(limit));
+    }
 };
 
 }  // namespace velora::platform

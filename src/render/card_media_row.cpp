@@ -9,6 +9,7 @@
 #include "layout/dock_tiles.h"
 #include "layout/media_buttons.h"
 #include "render/dock_render.h"
+#include "render/palette.h"
 #include "render/primitives.h"
 
 namespace velora {
@@ -18,8 +19,8 @@ using platform::Canvas;
 using platform::Color;
 using platform::TextAlign;
 
-constexpr Color kGlyph = 0xF0F1F5F9;
-constexpr Color kGlyphDimmed = 0x4C94A3B8;
+constexpr Color kGlyph = palette::kTextBright(0xF0);
+constexpr Color kGlyphDimmed = palette::kTextMuted(0x4C);
 
 void draw_cover(Canvas& canvas, const RectF& r, const MediaItem& item, const TileIconLookup& icons) {
     if (item.cover) {
@@ -28,7 +29,7 @@ void draw_cover(Canvas& canvas, const RectF& r, const MediaItem& item, const Til
     }
     // No cover: the app's own picture on a quiet square of the cover's size, so the row keeps its
     // shape whether a track has a picture or not.
-    fill_round_rect(canvas, r.x, r.y, r.width, r.height, kCoverRadius, 0x14FFFFFF);
+    fill_round_rect(canvas, r.x, r.y, r.width, r.height, kCoverRadius, palette::kWhite(0x14));
     const float d = r.width * 0.7F;
     const RectF inner{r.x + (r.width - d) / 2.0F, r.y + (r.height - d) / 2.0F, d, d};
     const platform::Bitmap* icon = icons ? icons(item, d * canvas.scale()) : nullptr;
@@ -39,7 +40,7 @@ void draw_cover(Canvas& canvas, const RectF& r, const MediaItem& item, const Til
     const auto avatar = avatar_colors(avatar_index(item.name));
     fill_round_rect_vgradient(canvas, inner.x, inner.y, d, d, 0.28F * d, avatar[0], avatar[1]);
     draw_text(canvas, avatar_letter(item.name), RectF{inner.x, inner.y - 1.0F, d, d + 1.0F}, 0.52F * d, true,
-              0xFFFFFFFF, TextAlign::Center, false);
+              palette::kWhite(0xFF), TextAlign::Center, false);
 }
 
 bool playing(const MediaItem& item) {
@@ -75,9 +76,10 @@ void draw_button(Canvas& canvas, const RectF& r, const MediaItem& item, HotKind 
     const float cy = r.y + r.height / 2.0F;
     const float radius = r.width / 2.0F;
     if (kind == HotKind::PlayPause) {
-        fill_circle(canvas, cx, cy, radius, offered ? (hot ? 0x38FFFFFF : 0x22FFFFFF) : 0x0EFFFFFF);
+        fill_circle(canvas, cx, cy, radius,
+                    offered ? (hot ? palette::kWhite(0x38) : palette::kWhite(0x22)) : palette::kWhite(0x0E));
     } else if (offered && hot) {
-        fill_circle(canvas, cx, cy, radius, 0x1CFFFFFF);
+        fill_circle(canvas, cx, cy, radius, palette::kWhite(0x1C));
     }
     const Color ink = offered ? kGlyph : kGlyphDimmed;
     if (kind == HotKind::PreviousTrack) {
@@ -112,24 +114,28 @@ void draw_card_media_row(Canvas& canvas, const CardBlock& card, const MediaItem&
         if (second.empty() && !item.title.empty()) {
             second = item.name;
         }
-        const bool button_hot = hot == HotKind::PreviousTrack || hot == HotKind::PlayPause || hot == HotKind::NextTrack;
-        draw_text(canvas, title, card.track_title, 12.5F, true, 0xF4F1F5F9, TextAlign::Near, false);
+        const bool button_hot =
+            hot == HotKind::PreviousTrack || hot == HotKind::PlayPause || hot == HotKind::NextTrack;
+        draw_text(canvas, title, card.track_title, 12.5F, true, palette::kTextBright(0xF4), TextAlign::Near,
+                  false);
         if (button_hot) {
             draw_text(canvas, button_label(item, hot, texts), card.track_artist, 11.0F, false,
-                      media_button_offered(item, hot) ? 0xE67EB2FF : 0x9694A3B8, TextAlign::Near, false);
+                      media_button_offered(item, hot) ? palette::kLink(0xE6) : palette::kTextMuted(0x96),
+                      TextAlign::Near, false);
         } else {
-            draw_text(canvas, second, card.track_artist, 11.0F, false, 0xB094A3B8, TextAlign::Near, false);
+            draw_text(canvas, second, card.track_artist, 11.0F, false, palette::kTextMuted(0xB0),
+                      TextAlign::Near, false);
         }
     }
-    for (const auto& [rect, kind] : {std::pair{card.previous, HotKind::PreviousTrack},
-                                     std::pair{card.play_pause, HotKind::PlayPause},
-                                     std::pair{card.next, HotKind::NextTrack}}) {
+    for (const auto& [rect, kind] :
+         {std::pair{card.previous, HotKind::PreviousTrack}, std::pair{card.play_pause, HotKind::PlayPause},
+          std::pair{card.next, HotKind::NextTrack}}) {
         const CanvasLayer layer(canvas);
         draw_button(canvas, rect, item, kind, hot == kind);
     }
     const CanvasLayer layer(canvas);
     plain_line(canvas, card.media_separator.from.x, card.media_separator.from.y, card.media_separator.to.x,
-               card.media_separator.to.y, 0x18FFFFFF);
+               card.media_separator.to.y, palette::kWhite(0x18));
 }
 
 }  // namespace velora

@@ -7,6 +7,7 @@
 #include "config/ui_text.h"
 #include "layout/dock_tiles.h"
 #include "layout/tile_texts.h"
+#include "render/palette.h"
 #include "render/primitives.h"
 #include "render/widgets.h"
 #include "text/case.h"
@@ -22,8 +23,8 @@ using platform::with_alpha;
 
 namespace {
 
-constexpr Color kWhite = 0xFFFFFF;
-constexpr Color kBlack = 0x000000;
+constexpr Color kWhite = palette::kWhite.rgb;
+constexpr Color kBlack = palette::kBlack.rgb;
 
 // Drawn for each tile: glow layers, gradient, gloss, rim, veil and halo, icon or avatar.
 void draw_tile_face(Canvas& canvas, const TileSlot& slot, const MediaItem& item, const DockTile& levels,
@@ -70,9 +71,9 @@ void draw_tile_face(Canvas& canvas, const TileSlot& slot, const MediaItem& item,
     const auto avatar = avatar_colors(avatar_index(item.name));
     fill_round_rect_vgradient(canvas, sx, sy, d, d, 0.28F * d, avatar[0], avatar[1]);
     stroke_round_rect(canvas, sx + 0.6F, sy + 0.6F, d - 1.2F, d - 1.2F, std::max(0.28F * d - 0.6F, 0.0F),
-                      0x2EFFFFFF, 1.0F);
+                      palette::kWhite(0x2E), 1.0F);
     draw_text(canvas, avatar_letter(item.name), RectF{sx, sy - 1.0F, d, d + 1.0F}, 0.52F * d, true,
-              0xFFFFFFFF, TextAlign::Center, false);
+              palette::kWhite(0xFF), TextAlign::Center, false);
 }
 
 // Shadow first (moved down by s), then the white shape.
@@ -96,7 +97,7 @@ void draw_action_mark(Canvas& canvas, const TileSlot& slot, PlaybackState state,
     const float cy = slot.y + slot.height / 2.0F;
     const Color white = with_alpha(kWhite, level_alpha(232 * m));
     const Color shadow = with_alpha(kBlack, level_alpha(84 * m));
-    fill_circle(canvas, cx, cy, 0.84F * big_m, with_alpha(0x080A10, level_alpha(92 * m)));
+    fill_circle(canvas, cx, cy, 0.84F * big_m, with_alpha(palette::kTileVeil.rgb, level_alpha(92 * m)));
 
     switch (state) {
         case PlaybackState::NonMedia: {
@@ -158,27 +159,19 @@ bool stacks_vertically(std::string_view text, std::vector<std::string_view>& cha
 TileColors tile_colors(PlaybackState state) {
     switch (state) {
         case PlaybackState::Audio:
-            return {0x38D6F5, 0xFF24C1EA, 0xFF0A6A96};
+            return {palette::kAudioGlow.rgb, palette::kAudioTop, palette::kAudioBottom};
         case PlaybackState::Video:
-            return {0xFF7A60, 0xFFFF8467, 0xFFC03C26};
+            return {palette::kVideoGlow.rgb, palette::kVideoTop, palette::kVideoBottom};
         case PlaybackState::Paused:
-            return {0xF6C453, 0xFF9C7F45, 0xFF5A4523};
+            return {palette::kPausedGlow.rgb, palette::kPausedTop, palette::kPausedBottom};
         case PlaybackState::NonMedia:
             break;
     }
-    return {0xA7B6C8, 0xFF6B7890, 0xFF39424F};
+    return {palette::kIdleGlow.rgb, palette::kIdleTop, palette::kIdleBottom};
 }
 
 std::array<Color, 2> avatar_colors(std::uint32_t index) {
-    static constexpr std::array<std::array<Color, 2>, 6> kAvatars{{
-        {0xFF4F46E5, 0xFF7C3AED},
-        {0xFF0EA5E9, 0xFF2563EB},
-        {0xFF059669, 0xFF0D9488},
-        {0xFFEA580C, 0xFFDB2777},
-        {0xFF7C3AED, 0xFFDB2777},
-        {0xFF0F766E, 0xFF0369A1},
-    }};
-    return kAvatars[index % kAvatars.size()];
+    return palette::kAvatarGradients[index % palette::kAvatarGradients.size()];
 }
 
 std::string avatar_letter(std::string_view name) {
@@ -215,12 +208,13 @@ void draw_dock_body(Canvas& canvas, const DockLayout& layout) {
     const float w = b.width;
     const float h = b.height;
     const float r = 22.0F * std::clamp(h / 68.0F, 0.55F, 1.0F);
-    fill_round_rect(canvas, x - 4, y + 2.5F, w + 8, h + 5.5F, r + 4, 0x12000000);
-    fill_round_rect(canvas, x - 2, y + 1.5F, w + 4, h + 4.5F, r + 2, 0x1C000000);
-    fill_round_rect(canvas, x - 0.5F, y + 1, w + 1, h + 2.5F, r + 0.5F, 0x28000000);
-    fill_round_rect_vgradient(canvas, x, y, w, h, r, 0xF71F2330, 0xF711131C);
-    stroke_round_rect(canvas, x + 0.5F, y + 0.5F, w - 1, h - 1, std::max(r - 0.5F, 0.0F), 0x2AFFFFFF, 1.0F);
-    plain_line(canvas, x + r + 2, y + 1, x + w - r - 2, y + 1, 0x34FFFFFF);
+    fill_round_rect(canvas, x - 4, y + 2.5F, w + 8, h + 5.5F, r + 4, palette::kShadowFar);
+    fill_round_rect(canvas, x - 2, y + 1.5F, w + 4, h + 4.5F, r + 2, palette::kShadowMid);
+    fill_round_rect(canvas, x - 0.5F, y + 1, w + 1, h + 2.5F, r + 0.5F, palette::kShadowNear);
+    fill_round_rect_vgradient(canvas, x, y, w, h, r, palette::kDockBodyTop, palette::kDockBodyBottom);
+    stroke_round_rect(canvas, x + 0.5F, y + 0.5F, w - 1, h - 1, std::max(r - 0.5F, 0.0F),
+                      palette::kWhite(0x2A), 1.0F);
+    plain_line(canvas, x + r + 2, y + 1, x + w - r - 2, y + 1, palette::kWhite(0x34));
 }
 
 void draw_tiles(Canvas& canvas, const FrameInputs& inputs, const TileIconLookup& icons) {
@@ -245,7 +239,7 @@ void draw_tiles(Canvas& canvas, const FrameInputs& inputs, const TileIconLookup&
 
 void draw_empty_text(Canvas& canvas, const DockLayout& layout, float expand, Language language) {
     const std::string_view text = ui_text(language).no_media_playing;
-    constexpr Color kColor = 0xBE94A3B8;
+    constexpr Color kColor = palette::kTextMuted(0xBE);
     const float e = std::clamp(expand, 0.0F, 1.0F);
     const RectF& r = layout.empty_text;
     if (!layout.vertical) {
@@ -287,7 +281,8 @@ void draw_tooltip(Canvas& canvas, const FrameInputs& inputs) {
     if (texts.detail) {
         detail = *texts.detail;
     }
-    const platform::Bitmap* cover = tile.cover ? &cover_copy(*tile.cover, CoverUse::Tooltip, canvas.scale()) : nullptr;
+    const platform::Bitmap* cover =
+        tile.cover ? &cover_copy(*tile.cover, CoverUse::Tooltip, canvas.scale()) : nullptr;
     draw_tooltip_card(canvas, layout.tooltip, texts.title, detail, false, cover);
 
     const Arrow& arrow = layout.arrow;
@@ -317,9 +312,9 @@ void draw_tooltip(Canvas& canvas, const FrameInputs& inputs) {
     const PointF a{tx - 6 * dx + 6.5F * dy, ty - 6 * dy - 6.5F * dx};
     const PointF b{tx - 6 * dx - 6.5F * dy, ty - 6 * dy + 6.5F * dx};
     const std::array<PointF, 3> triangle{PointF{tx, ty}, a, b};
-    fill_polygon(canvas, triangle, 0xFC10121A);
-    plain_line(canvas, a.x, a.y, tx, ty, 0x28FFFFFF);
-    plain_line(canvas, b.x, b.y, tx, ty, 0x28FFFFFF);
+    fill_polygon(canvas, triangle, palette::kPanelBottom);
+    plain_line(canvas, a.x, a.y, tx, ty, palette::kWhite(0x28));
+    plain_line(canvas, b.x, b.y, tx, ty, palette::kWhite(0x28));
 }
 
 }  // namespace velora

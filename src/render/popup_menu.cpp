@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/pixels.h"
+#include "render/palette.h"
 #include "render/primitives.h"
 #include "render/widgets.h"
 #include "text/utf.h"
@@ -62,17 +64,37 @@ void draw_popup_menu(platform::Canvas& canvas, const PopupMenuLayout& layout,
         const auto& r = layout.rows[i];
         if (e.id == 0) {
             plain_line(canvas, r.x + 10.0F, r.y + r.height / 2.0F, r.x + r.width - 10.0F,
-                       r.y + r.height / 2.0F, 0x24FFFFFF);
+                       r.y + r.height / 2.0F, palette::kWhite(0x24));
             continue;
         }
         if (static_cast<int>(i) == highlighted && e.enabled) {
             fill_round_rect(canvas, r.x + 2.0F, r.y + 1.0F, r.width - 4.0F, r.height - 2.0F, 7.0F,
-                            0x336EA8FF);
+                            palette::kAccent(0x33));
         }
         const RectF text{r.x + kTextInset - kPadding + 4.0F, r.y, r.width - 2.0F * kTextInset, r.height};
-        draw_text(canvas, e.text, text, kTextSize, false, e.enabled ? 0xF0F1F5F9 : 0x6694A3B8,
+        draw_text(canvas, e.text, text, kTextSize, false,
+                  e.enabled ? palette::kTextBright(0xF0) : palette::kTextMuted(0x66),
                   platform::TextAlign::Near, false);
     }
+}
+
+PaintedMenu paint_popup_menu(platform::CanvasFactory& canvases, std::span<const platform::MenuEntry> entries,
+                             int highlighted, float scale) {
+    const PopupMenuLayout layout = layout_popup_menu(entries);
+    PaintedMenu picture;
+    picture.width = pixels::ceil_size_px(layout.width, scale);
+    picture.height = pixels::ceil_size_px(layout.height, scale);
+    platform::Bitmap bmp = platform::blank_bitmap(picture.width, picture.height);
+    if (auto canvas = canvases.open(bmp, scale)) {
+        draw_popup_menu(*canvas, layout, entries, highlighted);
+        canvas->flush();
+    }
+    picture.pixels = std::move(bmp.pixels);
+    for (const RectF& row : layout.rows) {
+        picture.row_spans.emplace_back(static_cast<int>(row.y * scale),
+                                       static_cast<int>((row.y + row.height) * scale));
+    }
+    return picture;
 }
 
 }  // namespace velora

@@ -94,29 +94,38 @@ void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileI
     draw_tooltip(canvas, inputs);
 }
 
+void present_frame(const Dock& dock, const DockLayout& layout, const PresentSettings& present,
+                   platform::Desktop& desktop, platform::CanvasFactory& canvases, const TileIconLookup& icons,
+                   platform::Instant now) {
+    static const Settings kDefaults{};
+    const Settings& settings = present.settings != nullptr ? *present.settings : kDefaults;
+
+    const WindowBounds rect = dock_window_rect(layout, dock.scale);
+    const std::int32_t width = rect.width;
+    const std::int32_t height = rect.height;
+    const std::uint64_t pixel_count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (pixel_count > kMaxPresentPixels) {
+        return;
+    }
+    platform::Bitmap bitmap = platform::blank_bitmap(width, height);
+    if (auto canvas = canvases.open(bitmap, dock.scale)) {
+        const FrameInputs inputs = frame_inputs(dock, layout, present, desktop, now);
+        draw_frame(*canvas, inputs, icons);
+        canvas->flush();
+        canvas.reset();
+        apply_opacity(bitmap, dock_alpha_factor(settings.opacity, dock.activity));
+        desktop.update_dock_window(dock.window, WindowBounds{rect.x, rect.y, width, height},
+                                   platform::PixelView{bitmap.pixels.data(), width, height});
+    }
+}
+
 void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop& desktop,
                   platform::CanvasFactory& canvases, const TileIconLookup& icons, platform::Instant now) {
     static const Settings kDefaults{};
     const Settings& settings = present.settings != nullptr ? *present.settings : kDefaults;
-
-    DockLayout layout = lay_out_dock(dock, settings.vertical, settings.language, now, canvases.text_measure());
-    const WindowBounds rect = dock.window_rect;
-    const std::int32_t width = rect.width;
-    const std::int32_t height = rect.height;
-
-    const std::uint64_t pixel_count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (pixel_count <= kMaxPresentPixels) {
-        platform::Bitmap bitmap = platform::blank_bitmap(width, height);
-        if (auto canvas = canvases.open(bitmap, dock.scale)) {
-            const FrameInputs inputs = frame_inputs(dock, std::move(layout), present, desktop, now);
-            draw_frame(*canvas, inputs, icons);
-            canvas->flush();
-            canvas.reset();
-            apply_opacity(bitmap, dock_alpha_factor(settings.opacity, dock.activity));
-            desktop.update_dock_window(dock.window, WindowBounds{rect.x, rect.y, width, height},
-                                       platform::PixelView{bitmap.pixels.data(), width, height});
-        }
-    }
+    const DockLayout& layout =
+        lay_out_dock(dock, settings.vertical, settings.language, now, canvases.text_measure());
+    present_frame(dock, layout, present, desktop, canvases, icons, now);
     // A failed frame is not retried until something changes or the dock animates.
     dock.dirty = false;
 }

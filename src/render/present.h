@@ -1,6 +1,6 @@
-// Presenting a dock: lay it out, gather the frame inputs, draw the whole window into a fresh
+// Presenting a dock: take its layout, gather the frame inputs, draw the whole window into a fresh
 // premultiplied bitmap, fade it to the dock's opacity and hand it to the dock window with the
-// window's new position and size in one update.
+// window's new position and size in one update. Drawing reads the dock and its layout only.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +49,15 @@ FrameInputs frame_inputs(const Dock& dock, DockLayout layout, const PresentSetti
 // tooltip.
 void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileIconLookup& icons);
 
-// Lays out, draws and presents one dock, updating its anchor (free docks) and window_rect. The
-// dock's dirty flag is cleared whether or not the platform could draw or update the window.
+// Draws the dock as laid out into a fresh bitmap of its window's size, fades it to the dock's
+// opacity and hands it to the dock window. Reads the dock and its layout, writes neither.
+void present_frame(const Dock& dock, const DockLayout& layout, const PresentSettings& present,
+                   platform::Desktop& desktop, platform::CanvasFactory& canvases, const TileIconLookup& icons,
+                   platform::Instant now);
+
+// One dock's frame: its layout (lay_out_dock: kept in the dock, with its window rectangle and a
+// free dock's anchor), then present_frame. The dock's dirty flag is cleared whether or not the
+// platform could draw or update the window.
 void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop& desktop,
                   platform::CanvasFactory& canvases, const TileIconLookup& icons, platform::Instant now);
 

@@ -6,6 +6,7 @@
 
 #include "config/ui_text.h"
 #include "render/dock_render.h"
+#include "render/palette.h"
 #include "render/panel_parts.h"
 #include "render/panels.h"
 #include "render/primitives.h"
@@ -19,8 +20,8 @@ using platform::Canvas;
 using platform::Color;
 using platform::TextAlign;
 
-constexpr Color kLabel = 0xF0E2E8F0;
-constexpr Color kHint = 0x8C8493A8;
+constexpr Color kLabel = palette::kTextSoft(0xF0);
+constexpr Color kHint = palette::kTextFaint(0x8C);
 
 void label(Canvas& canvas, std::string_view text, const RectF& rect) {
     draw_text(canvas, text, rect, 13.0F, false, kLabel, TextAlign::Near, false);
@@ -31,9 +32,15 @@ void hint(Canvas& canvas, std::string_view text, const RectF& rect) {
 }
 
 void draw_segment(Canvas& canvas, const RectF& r, std::string_view text, bool selected, bool hot) {
-    const Color fill = selected ? 0x386EA8FF : hot ? 0x1AFFFFFF : 0x0EFFFFFF;
-    const Color border = selected ? 0x966EA8FF : hot ? 0x3CFFFFFF : 0x1CFFFFFF;
-    const Color ink = selected ? 0xFAF1F5F9 : hot ? 0xE4E2E8F0 : 0xA594A3B8;
+    const Color fill = selected ? palette::kAccent(0x38)
+                       : hot    ? palette::kWhite(0x1A)
+                                : palette::kWhite(0x0E);
+    const Color border = selected ? palette::kAccent(0x96)
+                         : hot    ? palette::kWhite(0x3C)
+                                  : palette::kWhite(0x1C);
+    const Color ink = selected ? palette::kTextBright(0xFA)
+                      : hot    ? palette::kTextSoft(0xE4)
+                               : palette::kTextMuted(0xA5);
     draw_outlined_button(canvas, r, 9.0F, text, ButtonLook{fill, border, ink, 11.5F, selected});
 }
 
@@ -50,7 +57,7 @@ void draw_legend(Canvas& canvas, const SettingsBlock& s, const UiText& texts) {
         fill_ellipse(canvas, cx - kDot / 2.0F, s.legend_y - kDot / 2.0F, kDot, kDot,
                      platform::with_alpha(tile_colors(kStates[i]).glow_rgb, 0xFF));
         draw_text(canvas, names[i], RectF{s.legend_x + 31.0F + step, label_y, 47.0F, 32.0F}, 11.0F, false,
-                  0xBE94A3B8, TextAlign::Near, true);
+                  palette::kTextMuted(0xBE), TextAlign::Near, true);
     }
 }
 
@@ -70,10 +77,12 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
     }
     {
         const CanvasLayer layer(canvas);
-        draw_text(canvas, texts.settings_title, s.title, 16.0F, true, 0xFAF1F5F9, TextAlign::Near, false);
-        draw_text(canvas, version_line, s.version, 10.0F, false, 0x878493A8, TextAlign::Far, false);
+        draw_text(canvas, texts.settings_title, s.title, 16.0F, true, palette::kTextBright(0xFA),
+                  TextAlign::Near, false);
+        draw_text(canvas, version_line, s.version, 10.0F, false, palette::kTextFaint(0x87), TextAlign::Far,
+                  false);
         for (const LineF& line : s.separators) {
-            plain_line(canvas, line.from.x, line.from.y, line.to.x, line.to.y, 0x1AFFFFFF);
+            plain_line(canvas, line.from.x, line.from.y, line.to.x, line.to.y, palette::kWhite(0x1A));
         }
     }
     {
@@ -81,7 +90,8 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
         // A stored value below the floor still shows, and slides, as the floor.
         const int p = std::clamp<int>(inputs.idle_opacity, kMinOpacity, kMaxOpacity);
         label(canvas, texts.idle_opacity, s.opacity_label);
-        draw_text(canvas, format_percent(p), s.opacity_value, 13.0F, true, 0xFA6EA8FF, TextAlign::Far, false);
+        draw_text(canvas, format_percent(p), s.opacity_value, 13.0F, true, palette::kAccent(0xFA),
+                  TextAlign::Far, false);
         draw_slider(canvas, s.opacity_track.x0, s.opacity_track.x1, s.opacity_track.y,
                     static_cast<float>(p - kMinOpacity) / static_cast<float>(kMaxOpacity - kMinOpacity),
                     hot.kind == HotKind::Opacity, false);
@@ -112,8 +122,8 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
     {
         const CanvasLayer layer(canvas);
         if (inputs.settings_error.has_value() && !inputs.settings_error->empty()) {
-            draw_text(canvas, *inputs.settings_error, s.error_text, 10.5F, false, 0xF0F87171, TextAlign::Near,
-                      false);
+            draw_text(canvas, *inputs.settings_error, s.error_text, 10.5F, false, palette::kDanger(0xF0),
+                      TextAlign::Near, false);
         } else {
             draw_legend(canvas, s, texts);
         }
@@ -121,8 +131,9 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
     const CanvasLayer layer(canvas);
     const bool done_hot = hot.kind == HotKind::Done;
     draw_outlined_button(canvas, s.done, 10.0F, texts.done,
-                         ButtonLook{done_hot ? 0x28FFFFFFU : 0x14FFFFFFU,
-                                    done_hot ? 0x38FFFFFFU : 0x24FFFFFFU, 0xEBE2E8F0, 11.5F, true});
+                         ButtonLook{done_hot ? palette::kWhite(0x28) : palette::kWhite(0x14),
+                                    done_hot ? palette::kWhite(0x38) : palette::kWhite(0x24),
+                                    palette::kTextSoft(0xEB), 11.5F, true});
 }
 
 }  // namespace velora

@@ -7,6 +7,7 @@
 #include "config/ui_text.h"
 #include "media/media_commands.h"
 #include "render/card_media_row.h"
+#include "render/palette.h"
 #include "render/panel_parts.h"
 #include "render/panels.h"
 #include "render/primitives.h"
@@ -28,12 +29,14 @@ void draw_volume_glyph(Canvas& canvas, const CardBlock& card, const MediaItem& i
     const float gx = card.glyph_centre.x;
     const float gy = card.glyph_centre.y;
     const bool available = item.has_volume;
-    Color c = 0xD2CBD5E1;
+    Color c = palette::kSilver(0xD2);
     if (available && hot) {
-        fill_circle(canvas, gx, gy, 14.0F, 0x1CFFFFFF);
-        c = 0xF5F1F5F9;
+        fill_circle(canvas, gx, gy, 14.0F, palette::kWhite(0x1C));
+        c = palette::kTextBright(0xF5);
     }
-    const Color ink = !available ? Color{0x5894A3B8} : item.muted ? Color{0xF0F87171} : c;
+    const Color ink = !available   ? Color{palette::kTextMuted(0x58)}
+                      : item.muted ? Color{palette::kDanger(0xF0)}
+                                   : c;
     fill_round_rect(canvas, gx - 8.0F, gy - 2.6F, 4.4F, 5.2F, 1.2F, ink);
     const std::array<PointF, 4> cone{PointF{gx - 4.6F, gy - 2.6F}, PointF{gx - 0.4F, gy - 6.2F},
                                      PointF{gx - 0.4F, gy + 6.2F}, PointF{gx - 4.6F, gy + 2.6F}};
@@ -52,11 +55,12 @@ void draw_volume(Canvas& canvas, const CardBlock& card, const MediaItem& item, f
     if (item.has_volume) {
         draw_slider(canvas, t.x0, t.x1, t.y, volume, hot, item.muted);
         draw_text(canvas, percent_text(volume), card.volume_percent, 11.5F, true,
-                  item.muted ? 0x9694A3B8 : 0xF2F1F5F9, TextAlign::Far, false);
+                  item.muted ? palette::kTextMuted(0x96) : palette::kTextBright(0xF2), TextAlign::Far, false);
         return;
     }
-    fill_round_rect(canvas, t.x0, t.y - 2.0F, t.x1 - t.x0, 4.0F, 2.0F, 0x26FFFFFF);
-    draw_text(canvas, no_value, card.volume_percent, 11.5F, true, 0x5F94A3B8, TextAlign::Far, false);
+    fill_round_rect(canvas, t.x0, t.y - 2.0F, t.x1 - t.x0, 4.0F, 2.0F, palette::kWhite(0x26));
+    draw_text(canvas, no_value, card.volume_percent, 11.5F, true, palette::kTextMuted(0x5F), TextAlign::Far,
+              false);
 }
 
 void draw_check_glyph(Canvas& canvas, float x, float cy, Color color) {
@@ -82,23 +86,26 @@ void draw_card_button(Canvas& canvas, const RectF& b, const FrameInputs& in, con
     std::string_view text;
     if (in.switched) {
         fill_round_rect_vgradient(canvas, b.x, b.y, b.width, b.height, kButtonRadius,
-                                  hot ? 0xF682B4FF : 0xF66EA8FF, 0xE86EA8FF);
-        fill_round_rect(canvas, b.x, b.y, b.width, b.height, kButtonRadius, 0x0EFFFFFF);
-        text_color = 0xFF0C121C;
+                                  hot ? palette::kAccentHot(0xF6) : palette::kAccent(0xF6),
+                                  palette::kAccent(0xE8));
+        fill_round_rect(canvas, b.x, b.y, b.width, b.height, kButtonRadius, palette::kWhite(0x0E));
+        text_color = palette::kAccentButtonText(0xFF);
         text = texts.switched_to_front;
     } else if (in.card_has_window) {
         fill_round_rect_vgradient(canvas, b.x, b.y, b.width, b.height, kButtonRadius,
-                                  hot ? 0x2AFFFFFF : 0x16FFFFFF, hot ? 0x22FFFFFF : 0x0EFFFFFF);
+                                  hot ? palette::kWhite(0x2A) : palette::kWhite(0x16),
+                                  hot ? palette::kWhite(0x22) : palette::kWhite(0x0E));
         stroke_round_rect(canvas, b.x + 0.5F, b.y + 0.5F, b.width - 1.0F, b.height - 1.0F, inset_radius,
-                          hot ? 0x46FFFFFF : 0x1EFFFFFF, 1.0F);
-        fill_round_rect(canvas, b.x, b.y, b.width, b.height, kButtonRadius, 0x0EFFFFFF);
-        text_color = 0xEEE2E8F0;
+                          hot ? palette::kWhite(0x46) : palette::kWhite(0x1E), 1.0F);
+        fill_round_rect(canvas, b.x, b.y, b.width, b.height, kButtonRadius, palette::kWhite(0x0E));
+        text_color = palette::kTextSoft(0xEE);
         text = texts.bring_to_front;
     } else {
-        fill_round_rect_vgradient(canvas, b.x, b.y, b.width, b.height, kButtonRadius, 0x0AFFFFFF, 0x08FFFFFF);
+        fill_round_rect_vgradient(canvas, b.x, b.y, b.width, b.height, kButtonRadius, palette::kWhite(0x0A),
+                                  palette::kWhite(0x08));
         stroke_round_rect(canvas, b.x + 0.5F, b.y + 0.5F, b.width - 1.0F, b.height - 1.0F, inset_radius,
-                          0x12FFFFFF, 1.0F);
-        text_color = 0x6494A3B8;
+                          palette::kWhite(0x12), 1.0F);
+        text_color = palette::kTextMuted(0x64);
         text = texts.no_window_found;
     }
     const float glyph_width = in.switched ? kCheckWidth : kWindowGlyphWidth;
@@ -141,7 +148,7 @@ void draw_tile_card(Canvas& canvas, const FrameInputs& inputs, const TileIconLoo
     }
     const CanvasLayer layer(canvas);
     plain_line(canvas, card.separator.from.x, card.separator.from.y, card.separator.to.x, card.separator.to.y,
-               0x18FFFFFF);
+               palette::kWhite(0x18));
     draw_card_button(canvas, card.button, inputs, ui_text(inputs.language));
 }
 

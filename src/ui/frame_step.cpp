@@ -58,10 +58,12 @@ void take_snapshots(AppState& state) {
     }
 }
 
-// The dock's layout as drawn; a dock whose window moves or changes size is redrawn.
+// The dock's layout as drawn (kept in the dock: laid out again only when what it depends on
+// changed); a dock whose window moves or changes size is redrawn.
 DockLayout lay_out(AppState& state, Dock& dock, platform::Instant now) {
     const WindowBounds before = dock.window_rect;
-    DockLayout layout = lay_out_dock(dock, state.settings.vertical, state.settings.language, now);
+    DockLayout layout = lay_out_dock(dock, state.settings.vertical, state.settings.language, now,
+                                     state.services.text_measure);
     if (dock.window_rect != before) {
         dock.dirty = true;
     }
@@ -77,8 +79,9 @@ bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
     expire_toast(dock, now);
 
     {
-        const DockLayout placed = place_dock(dock, dock.panel, state.settings.vertical);
-        advance_activity(dock, dock_is_active(dock, placed, frame.cursor.x, frame.cursor.y, now), dt, now);
+        // Only where the body is counts here, so the dock is not laid out for it.
+        const BodyPlacement body = place_dock_body(dock, state.settings.vertical);
+        advance_activity(dock, dock_is_active(dock, body, frame.cursor.x, frame.cursor.y, now), dt, now);
     }
 
     if (dock.panel.is_tile_card() && find_item(dock.tiles, dock.panel.key) == nullptr) {

@@ -1,6 +1,9 @@
 #include "ui/main_loop.h"
 
+#include <chrono>
+
 #include "layout/dock.h"
+#include "media/monitor_thread.h"
 #include "ui/frame_delay.h"
 #include "ui/frame_step.h"
 #include "ui/monitor_calls.h"
@@ -80,6 +83,19 @@ bool timer_loop(AppState& state, std::int64_t frequency) {
     }
 }
 
+// A monitor thread in the middle of a poll holds the services' session objects, and the process
+// ending under it would leave them referenced there (an out-of-process service keeps them until it
+// notices). It has had the shutdown since the exit began; it gets a short time to finish and
+// release them, and no more: a player that holds the poll must not hold the exit.
+void await_monitor_end(MonitorLink& link) {
+    if (!link.wait_at_exit) {
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kMonitorExitWait;
+    while (link.snapshots.receive_until(deadline).status == ReceiveStatus::Received) {
+    }
+}
+
 }  // namespace
 
 void run_loop(AppState& state) {
@@ -125,6 +141,9 @@ void teardown(AppState& state) {
     state.icon_cache.entries.clear();
     state.items.clear();
     state.audio_overrides.clear();
+    if (state.monitor_link.has_value()) {
+        await_monitor_end(*state.monitor_link);
+    }
     // Dropping the channel ends tells a still running monitor thread to stop.
     state.monitor_link.reset();
     state.docks.clear();

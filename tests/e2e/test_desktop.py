@@ -463,6 +463,60 @@ if __name__ == "__main__":
 
 
 class OddSettingsFile(EndToEndCase):
+    def folder(self):
+        return os.path.dirname(self.session.settings_path())
+
+    def kept_names(self):
+        return [n for n in os.listdir(self.folder()) if n.startswith("config.ini.kept-")]
+
+    def run_to_sigterm(self):
+        """Starts the program on whatever config.ini the test left, checks that the demonstration
+        dock shows (start-up ended) and that SIGTERM ends it cleanly; the defaults are written at
+        exit. Without a usable file the first-run language question covers the third tile."""
+        app = self.start(settings=None)
+        dock = geo.bottom_dock(3, 0.0)
+        wait_for(lambda: self.tile_states(self.session.shot("dock"), dock)[:2] == DEMO_STATES[:2], 10,
+                 "the demonstration dock")
+        self.assertEqual(app.stop(grace=3.0), 0, app.log())
+        with open(self.session.settings_path(), encoding="utf-8") as f:
+            self.assertTrue(f.read().startswith(DEFAULT_FILE), "the defaults, written at exit")
+        self.assertFalse(os.path.islink(self.session.settings_path()), "a file of ours took the name")
+
+    def test_a_link_to_dev_zero_starts_with_defaults_and_stays_a_link_aside(self):
+        os.makedirs(self.folder(), exist_ok=True)
+        os.symlink("/dev/zero", self.session.settings_path())
+        self.run_to_sigterm()
+        kept = self.kept_names()
+        self.assertEqual(len(kept), 1, os.listdir(self.folder()))
+        self.assertEqual(os.readlink(os.path.join(self.folder(), kept[0])), "/dev/zero")
+
+    def test_a_latin_1_file_written_by_hand_is_kept_byte_for_byte(self):
+        user = b"# r\xe9glages de caf\xe9\nopacity=55\nsort=name\nlanguage=fr\n"
+        os.makedirs(self.folder(), exist_ok=True)
+        with open(self.session.settings_path(), "wb") as f:
+            f.write(user)
+        self.run_to_sigterm()
+        kept = self.kept_names()
+        self.assertEqual(len(kept), 1, os.listdir(self.folder()))
+        with open(os.path.join(self.folder(), kept[0]), "rb") as f:
+            self.assertEqual(f.read(), user)
+
+    def test_a_linked_temporary_name_never_writes_the_file_it_points_to(self):
+        # An older save's temporary name, and one of today's pattern, made links to a user's file.
+        os.makedirs(self.folder(), exist_ok=True)
+        notes = os.path.join(self.session.home, "notes.txt")
+        with open(notes, "w", encoding="utf-8") as f:
+            f.write("the user's own notes\n")
+        links = [os.path.join(self.folder(), n) for n in ("config.ini.tmp", "config.ini.0000000000000000.tmp")]
+        for link in links:
+            os.symlink(notes, link)
+        self.session.write_settings("language=en\n")
+        self.run_to_sigterm()
+        with open(notes, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "the user's own notes\n")
+        for link in links:
+            self.assertEqual(os.readlink(link), notes, "the link was left as it was")
+
     def test_a_fifo_for_config_ini_neither_hangs_start_up_nor_sigterm(self):
         s = self.session
         os.makedirs(os.path.dirname(s.settings_path()), exist_ok=True)

@@ -9,6 +9,7 @@ press to the player acting as the user would feel it.
 
 Figures are printed (run with -k and read the output) for docs/reliability.md."""
 
+import glob
 import os
 import random
 import shutil
@@ -23,7 +24,7 @@ from test_desktop import row_extent
 POLL = 0.9
 PLAYER = os.path.join(HELPERS, "hostile_mpris_player")
 PREFIX = "org.mpris.MediaPlayer2."
-TICKS = os.sysconf("SC_CLK_TCK")
+FULL_TIP = 280  # px: the widest a tooltip card gets
 
 
 class HostileCase(EndToEndCase):
@@ -79,9 +80,16 @@ class HostileCase(EndToEndCase):
         return 0
 
     def cpu_seconds(self):
-        with open(f"/proc/{self.session.app.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / TICKS
+        """CPU time of every live thread of the program (the scheduler's account, in ns, not
+        the 10 ms ticks of /proc/<pid>/stat)."""
+        total = 0
+        for path in glob.glob(f"/proc/{self.session.app.pid}/task/*/schedstat"):
+            try:
+                with open(path) as f:
+                    total += int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass
+        return total / 1e9
 
     def cpu_percent_over(self, seconds):
         c0, t0 = self.cpu_seconds(), time.monotonic()
@@ -121,8 +129,12 @@ class HugeTitle(HostileCase):
                 self.addCleanup(p.stop)
                 self.wait_for_tiles(one, ["audio"], 2 * POLL + 4.0, f"the {label} title's tile")
                 self.session.move(cx, cy)
-                extent = wait_for(lambda: self.tooltip_extent(one_expanded), 3, "the tooltip", interval=0.1)
-                # Hovered for a few polls: every poll reads the title again.
+                # The tooltip first names the application; the cut title widens it to its full
+                # width once the player's reply (megabytes the bus library reads whole) has come.
+                extent = wait_for(lambda: (e := self.tooltip_extent(one_expanded)) and e[1] - e[0] + 1 >= FULL_TIP and e,
+                                  8, "the tooltip with the cut title", interval=0.2)
+                # Hovered for a few polls after that: what a user hovering the tile pays.
+                time.sleep(1.0)
                 cpu = self.cpu_percent_over(4.0)
                 rss = self.rss_kib()
                 latency = self.press_and_time(cx, cy, PREFIX + name.lower())

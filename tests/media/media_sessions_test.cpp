@@ -359,5 +359,84 @@ TEST(SplitMetadataFetch, ASessionThatGoesAwayTakesItsRunningFetchWithIt) {
     EXPECT_EQ(session->fetches_dropped, 1);
 }
 
+// A media service whose manager request ends after `looks_until_done` looks (never when
+// negative); each look that finds it running costs the whole wait on the clock. The manager
+// lists one session that answers at once.
+class SlowManagerSource final : public platform::MediaSessionSource {
+  public:
+    struct Request final : platform::PendingManager {
+        SlowManagerSource& owner;
+        explicit Request(SlowManagerSource& o) : owner(o) {}
+        ~Request() override { ++owner.requests_dropped; }
+        std::optional<std::unique_ptr<platform::MediaSessionManager>> wait(platform::Duration wait) override {
+            owner.waits.push_back(wait);
+            if (owner.looks_until_done >= 0 &&
+                static_cast<int>(owner.waits.size()) > owner.looks_until_done) {
+                auto manager = std::make_unique<SlowFetchSource::Manager>(&owner.listing);
+                return std::unique_ptr<platform::MediaSessionManager>(std::move(manager));
+            }
+            owner.clock.advance(wait);
+            return std::nullopt;
+        }
+    };
+
+    SlowManagerSource(FakeClock& c, int until_done) : clock(c), looks_until_done(until_done) {
+        listing.session = std::make_shared<SlowFetchSession>(c, 0);
+    }
+    std::unique_ptr<platform::MediaSessionManager> request_manager(platform::Duration) override {
+        return nullptr;
+    }
+    std::unique_ptr<platform::PendingManager> start_manager_request(platform::Duration) override {
+        ++requests_started;
+        return std::make_unique<Request>(*this);
+    }
+
+    FakeClock& clock;
+    int looks_until_done;
+    SlowFetchSource listing;
+    std::vector<platform::Duration> waits;
+    int requests_started = 0;
+    int requests_dropped = 0;
+};
+
+TEST(SplitManagerRequest, AHungRequestCostsEachPollAtMostItsShareAndIsCancelledAtItsBound) {
+    FakeClock clock;
+    SlowManagerSource source(clock, -1);
+    MediaSessionMemory memory;
+    const platform::Instant started = clock.now();
+    while (clock.now() - started < kManagerRequestTimeout) {
+        const platform::Instant poll = clock.now();
+        EXPECT_TRUE(read_media_sessions(source, memory, clock).empty());
+        EXPECT_LE(clock.now() - poll, kManagerWaitPerPoll);
+        EXPECT_EQ(source.requests_dropped, 0);
+        clock.advance(kPollPeriodForTest);
+    }
+    // The first poll past the bound gives the request up, which cancels it; the next asks again.
+    EXPECT_TRUE(read_media_sessions(source, memory, clock).empty());
+    EXPECT_EQ(source.requests_started, 1);
+    EXPECT_EQ(source.requests_dropped, 1);
+    EXPECT_EQ(memory.pending_manager, nullptr);
+    clock.advance(kPollPeriodForTest);
+    (void)read_media_sessions(source, memory, clock);
+    EXPECT_EQ(source.requests_started, 2);
+}
+
+TEST(SplitManagerRequest, ARequestThatEndsAtALaterPollListsTheSessionsThenAndIsKept) {
+    FakeClock clock;
+    SlowManagerSource source(clock, 2);
+    MediaSessionMemory memory;
+    EXPECT_TRUE(read_media_sessions(source, memory, clock).empty());
+    clock.advance(kPollPeriodForTest);
+    EXPECT_TRUE(read_media_sessions(source, memory, clock).empty());
+    clock.advance(kPollPeriodForTest);
+    auto records = read_media_sessions(source, memory, clock);
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].aumid, "Player");
+    EXPECT_NE(memory.session_manager, nullptr);
+    clock.advance(kPollPeriodForTest);
+    EXPECT_EQ(read_media_sessions(source, memory, clock).size(), 1U);
+    EXPECT_EQ(source.requests_started, 1);
+}
+
 }  // namespace
 }  // namespace velora

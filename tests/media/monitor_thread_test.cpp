@@ -110,5 +110,13 @@ TEST(MonitorThread, FactoryWithoutSourcesGivesDisconnectedEnds) {
     EXPECT_EQ(link.snapshots.receive_until(far_deadline()).status, ReceiveStatus::Disconnected);
 }
 
+TEST(MonitorThread, SnapshotsDisconnectOnlyOnceTheSourcesAreReleased) {
+    Started s = start();
+    EXPECT_TRUE(s.link.wait_at_exit);
+    ASSERT_TRUE(s.link.commands.send(Shutdown{}));
+    EXPECT_EQ(status_after_the_last(s.link.snapshots), ReceiveStatus::Disconnected);
+    EXPECT_EQ(s.ended.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+}
+
 }  // namespace
 }  // namespace velora

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "ui/dock_sync.h"
@@ -150,6 +152,45 @@ TEST_F(MainLoopTest, QuitWithoutExitStillSavesStopsTheMonitorAndDestroysDocks) {
     EXPECT_TRUE(desktop.live_windows().empty());
     EXPECT_EQ(desktop.count(CallKind::TrayRemove), 0U);  // the tray icon goes with the process
     EXPECT_FALSE(state.monitor_link.has_value());
+}
+
+// The far ends of a monitor thread that, told to shut down, finishes its poll (a little while)
+// before it releases what it holds and leaves.
+struct PollingMonitor {
+    std::atomic<bool> released{false};
+    std::thread thread;
+
+    explicit PollingMonitor(test::MonitorEnds ends) {
+        thread = std::thread([this, ends = std::move(ends)]() mutable {
+            // The shutdown, then the rest of the poll.
+            (void)ends.commands.receive_until(std::chrono::steady_clock::now() + 10s);
+            std::this_thread::sleep_for(50ms);
+            released = true;
+            ends.snapshots.reset();
+        });
+    }
+    ~PollingMonitor() { thread.join(); }
+};
+
+TEST_F(MainLoopTest, ExitWaitsForTheMonitorThreadToReleaseWhatItHolds) {
+    const std::size_t monitor = connect_monitor();
+    state.monitor_link->wait_at_exit = true;
+    PollingMonitor thread(std::move(monitors[monitor]));
+    desktop.loop.wakes = {WakeReason::Timer, WakeReason::Message, WakeReason::Timer};
+    post_command(kCommandExit);
+    run_loop(state);
+    EXPECT_TRUE(thread.released);
+    EXPECT_FALSE(state.monitor_link.has_value());
+}
+
+TEST_F(MainLoopTest, AMonitorThreadThatDoesNotLeaveDoesNotHoldTheExit) {
+    const std::size_t monitor = connect_monitor();
+    state.monitor_link->wait_at_exit = true;
+    desktop.loop.wakes = {WakeReason::Timer, WakeReason::Message, WakeReason::Timer};
+    post_command(kCommandExit);
+    run_loop(state);  // returns although the thread's ends stay open
+    EXPECT_TRUE(desktop.live_windows().empty());
+    EXPECT_EQ(commands_sent(monitor), std::vector<MonitorCommand>{MonitorCommand(Shutdown{})});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/win32/win32_hstring.h"
 #include "platform/win32/win32_media_sessions.h"
+#include "platform/win32/win32_stream_abi.h"
 #include "platform/win32/win32_winrt_api.h"
 #include "vtable_slot.h"
 
@@ -108,6 +109,17 @@ struct FakeProperties : StackObject<abi::ISessionMediaProperties> {
     HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* v) noexcept override {
         return artist != nullptr ? make_string(artist, v) : E_FAIL;
     }
+    const char* album = "Album";
+    IInspectable* thumbnail = nullptr;  // none: the track has no picture
+    HRESULT STDMETHODCALLTYPE get_AlbumTitle(HSTRING* v) noexcept override { return make_string(album, v); }
+    HRESULT STDMETHODCALLTYPE get_TrackNumber(INT32*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Genres(IInspectable**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_AlbumTrackCount(INT32*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_PlaybackType(IInspectable**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Thumbnail(IInspectable** v) noexcept override {
+        *v = thumbnail;
+        return S_OK;
+    }
 };
 
 template <typename T>
@@ -207,6 +219,18 @@ struct FakeSession : StackObject<abi::ISession> {
     }
 };
 
+// A thumbnail whose open never ends.
+struct FakeThumbnail : StackObject<abi::IRandomAccessStreamReference> {
+    FinishedOperation<abi::IRandomAccessStreamWithContentType*> open;
+    int opens = 0;
+    FakeThumbnail() { open.status = Started; }
+    HRESULT STDMETHODCALLTYPE OpenReadAsync(abi::StreamOperation** op) noexcept override {
+        ++opens;
+        *op = &open;
+        return S_OK;
+    }
+};
+
 class WinRtMediaSessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -286,6 +310,19 @@ const MediaSlotCase kMediaSlots[] = {
     {"PlaybackInfo_Controls", slot_of(&abi::ISessionPlaybackInfo::get_Controls), 6},
     {"Controls_IsNextEnabled", slot_of(&abi::ISessionPlaybackControls::get_IsNextEnabled), 12},
     {"Controls_IsPreviousEnabled", slot_of(&abi::ISessionPlaybackControls::get_IsPreviousEnabled), 13},
+    {"MediaProperties_AlbumTitle", slot_of(&abi::ISessionMediaProperties::get_AlbumTitle), 10},
+    {"MediaProperties_Thumbnail", slot_of(&abi::ISessionMediaProperties::get_Thumbnail), 15},
+    {"StreamReference_OpenReadAsync", slot_of(&abi::IRandomAccessStreamReference::OpenReadAsync), 6},
+    {"RandomAccessStream_Size", slot_of(&abi::IRandomAccessStream::get_Size), 6},
+    {"InputStream_ReadAsync", slot_of(&abi::IInputStream::ReadAsync), 6},
+    {"Buffer_Capacity", slot_of(&abi::IBuffer::get_Capacity), 6},
+    {"Buffer_Length", slot_of(&abi::IBuffer::get_Length), 7},
+    {"Buffer_PutLength", slot_of(&abi::IBuffer::put_Length), 8},
+    {"BufferByteAccess_Buffer", slot_of(&abi::IBufferByteAccess::Buffer), 3},
+    {"BufferFactory_Create", slot_of(&abi::IBufferFactory::Create), 6},
+    {"ReadOperation_PutCompleted", slot_of(&abi::ReadOperation::put_Completed), 8},
+    {"ReadOperation_GetResults", slot_of(&abi::ReadOperation::GetResults), 10},
+    {"ReadCompletedHandler_Invoke", slot_of(&abi::ReadCompletedHandler::Invoke), 3},
 };
 
 class MediaControlSlot : public ::testing::TestWithParam<MediaSlotCase> {};
@@ -326,6 +363,55 @@ TEST_F(WinRtMediaSessionTest, SkipsAreBoundedAndCancelledOnTimeOut) {
     fake_.next.status = Started;
     EXPECT_EQ(session_->try_skip_next(milliseconds(0)), std::nullopt);
     EXPECT_EQ(fake_.next.cancels, 1);
+}
+
+}  // namespace
+}  // namespace velora::platform::win32
+
+namespace velora::platform::win32 {
+namespace {
+
+TEST_F(WinRtMediaSessionTest, ThumbnailNamesTheCoverByItsTrack) {
+    fake_.properties.artist = "Singer";
+    auto plain = session_->fetch_metadata(milliseconds(1500));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->cover_source, std::nullopt);  // no thumbnail, no cover
+
+    FakeThumbnail thumbnail;
+    fake_.properties.thumbnail = &thumbnail;
+    const auto first = session_->fetch_metadata(milliseconds(1500));
+    const auto again = session_->fetch_metadata(milliseconds(1500));
+    ASSERT_TRUE(first && again && first->cover_source);
+    EXPECT_EQ(again->cover_source, first->cover_source);  // new objects, the same picture's name
+    EXPECT_EQ(first->album_artist, std::nullopt);         // still only standing in for the artist
+    fake_.properties.album = "Another Album";
+    const auto other = session_->fetch_metadata(milliseconds(1500));
+    ASSERT_TRUE(other && other->cover_source);
+    EXPECT_NE(other->cover_source, first->cover_source);
+    EXPECT_EQ(thumbnail.opens, 0);  // naming the picture opens nothing
+}
+
+TEST_F(WinRtMediaSessionTest, CoverFetchOpensTheLastFetchedThumbnailWithoutWaiting) {
+    FakeThumbnail thumbnail;
+    fake_.properties.thumbnail = &thumbnail;
+    // Two objects of one listing: the metadata fetch on one, the cover fetch on the other.
+    const auto last = std::make_shared<LastThumbnail>();
+    const auto fetched_on = wrap_media_session(ComPtr<abi::ISession>::attach(&fake_), last);
+    const auto asked_on = wrap_media_session(ComPtr<abi::ISession>::attach(&fake_), last);
+    ASSERT_TRUE(fetched_on->fetch_metadata(milliseconds(1500)));
+    {
+        const auto cover = asked_on->start_cover_fetch(kCoverEdgePixels, milliseconds(1500));
+        EXPECT_EQ(thumbnail.opens, 1);
+        EXPECT_EQ(cover->wait(milliseconds(20)), std::nullopt);  // the open hangs: still on its way
+        EXPECT_EQ(thumbnail.open.cancels, 0);
+    }
+    EXPECT_EQ(thumbnail.open.cancels, 1);  // given up: cancelled
+    // The thumbnail went with that fetch; without a new metadata fetch there is nothing to open.
+    const auto nothing = asked_on->start_cover_fetch(kCoverEdgePixels, milliseconds(1500));
+    const auto outcome = nothing->wait(milliseconds(0));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, std::nullopt);
+    EXPECT_EQ(thumbnail.opens, 1);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ sys.path.insert(0, HERE)
 from wine_session import WINE_RUN, WineSession, registration, windows_path  # noqa: E402
 
 SCENARIO_MODULES = ["scenarios_media", "scenarios_audio", "scenarios_lifecycle", "scenarios_hangs", "scenarios_exit",
-                    "scenarios_tabs"]
+                    "scenarios_tabs", "scenarios_tracks"]
 
 
 def scenarios():

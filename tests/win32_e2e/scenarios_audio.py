@@ -4,8 +4,7 @@ card's volume slider and mute glyph."""
 import time
 
 from scenarios_media import POLL, audio_session, media_session
-from test_media import tile_card  # the card's geometry, shared with the Linux end-to-end tests
-from wine_session import dock_geometry, wait_for
+from wine_session import wait_for
 
 
 def scenario_slate_tile_raises_its_window(session):
@@ -21,7 +20,7 @@ def scenario_slate_tile_raises_its_window(session):
     shown = session.wait_for_tiles(["nonmedia"], timeout=60, what="one slate tile for the chime app")
     session.note(f"sound without a media session -> one slate tile ({shown - session.program_started:.1f} s "
                  "after the start)")
-    pressed = session.press_tile(1, 0)
+    pressed = session.press_tile(1, 0, until=lambda down: session.first("player-chime", "foreground", since=down))
     front = session.wait_event("player-chime", "foreground", since=pressed, timeout=5)
     session.note(f"press -> the chime window ({front.get('title')}) is the foreground window "
                  f"{(front.time - pressed) * 1000:.0f} ms later")
@@ -42,24 +41,13 @@ def scenario_tile_card_volume_and_mute(session):
                             audio_session("music", pid, volume="0.5")])
     session.start_program()
     session.wait_for_tiles(["audio"], timeout=60)
-    expanded = dock_geometry.bottom_dock(1, 1.0)
-    session.press_tile(1, 0, button=3)
-    card = tile_card(expanded)
-    # Left of where a tooltip could be: only the card is that wide.
-    wait_for(lambda: dock_geometry.is_card(session.shot("card").px(*card["probe"])), 3,
-             "the tile card")
-    time.sleep(0.4)  # the card fades in before it takes presses
+    card = session.open_tile_card(1, 0)
     x0, x1 = card["track"]
     for percent in (30, 75):
         spot = (round(x0 + (x1 - x0) * percent / 100), card["track_y"])
-        pressed = session.press(*spot, settle=0.4)
-        if not wait_quietly(lambda: session.first("audio", "SetMasterVolume", since=pressed), 1.5):
-            # Seen about once in eight loaded runs under Wine: the press is not taken although the
-            # pointer is over the card's track. Counted and pressed once more.
-            session.shot("track-press-not-taken")
-            session.note(f"the press on the track at {percent} % was not taken; pressing again")
-            pressed = session.press(*spot, settle=0.4)
-            session.wait_event("audio", "SetMasterVolume", since=pressed, timeout=3)
+        # Setting one level twice does no harm, so a press not seen to act is made again.
+        pressed = session.press_until(*spot, until=lambda down: session.first("audio", "SetMasterVolume", since=down),
+                                      what=f"the volume track at {percent} %", settle=0.4)
         time.sleep(0.3)
         sets = [e for e in session.events("audio") if e.name == "SetMasterVolume" and e.time >= pressed]
         level = float(sets[-1].get("level"))
@@ -79,7 +67,8 @@ def scenario_tile_card_volume_and_mute(session):
         session.note(f"the card's knob is drawn at x={seen['x']:.0f} (expected {expected:.0f}) "
                      f"{time.time() - pressed:.2f} s after the press")
     for muted in ("1", "0"):
-        pressed = session.press(*card["mute"], settle=0.4)
+        pressed = session.press(*card["mute"], settle=0.4,
+                                until=lambda down: session.first("audio", "SetMute", since=down))
         event = session.wait_event("audio", "SetMute", since=pressed, timeout=3)
         session.note(f"mute glyph -> SetMute muted={event.get('muted')} {(event.time - pressed) * 1000:.0f} ms later")
         assert event.get("muted") == muted, f"SetMute({event.get('muted')}), expected {muted}"
@@ -92,13 +81,6 @@ def scenario_tile_card_volume_and_mute(session):
     knob = knob_x(session, card)
     session.note(f"two polls later the knob is still at x={knob:.0f}")
     assert knob is not None and abs(knob - (x0 + (x1 - x0) * 0.75)) <= 4, "the shown volume went back"
-
-
-def wait_quietly(condition, timeout):
-    try:
-        return wait_for(condition, timeout, "")
-    except AssertionError:
-        return None
 
 
 def knob_x(session, card):

@@ -19,7 +19,7 @@ def audio_session(key, pid, **fields):
 
 def press_and_time(session, n, i, call, key):
     """Presses tile i of n (hovering first, as a hand does) and returns how long the double took to see `call` for `key`."""
-    pressed = session.press_tile(n, i)
+    pressed = session.press_tile(n, i, until=lambda down: session.first("media", call, since=down, key=key))
     event = session.wait_event("media", call, since=pressed, timeout=5, key=key)
     return event.time - pressed
 

@@ -6,8 +6,7 @@ nothing forward."""
 import time
 
 from scenarios_media import audio_session, media_session
-from test_media import tile_card  # the card's geometry, shared with the Linux end-to-end tests
-from wine_session import dock_geometry, wait_for
+from wine_session import wait_for
 
 TITLE = "Midnight Song"
 BROWSER_WINDOW = "Midnight Song - Browser"
@@ -30,14 +29,27 @@ def browser_window(**fields):
     return ("uia.window", record)
 
 
+def switched_look(image, card):
+    """The card's button shows its "switched to front" look (blue), which a taken press gives it."""
+    x, y = card["card"][0], card["button"][1]
+    return any(r < 150 and g > 130 and b > 210 for r, g, b in (image.px(x + dx, y) for dx in range(16, 236, 4)))
+
+
 def press_bring_to_front(session, n, i):
     """Opens tile i's card with a right press on the grown dock of n tiles and presses the card's
-    bring-to-front button; returns the time the button went down."""
-    session.press_tile(n, i, button=3)
-    card = tile_card(dock_geometry.bottom_dock(n, 1.0))
-    wait_for(lambda: dock_geometry.is_card(session.shot("card").px(*card["probe"])), 3, "the tile card")
-    time.sleep(0.4)  # the card fades in before it takes presses
-    return session.press(*card["button"], settle=0.3)
+    bring-to-front button, held until the card shows the press was taken (its switched look, or
+    the activation's first call to the automation double); returns the time the button went down.
+    A second press would start a second activation, so the press is not repeated."""
+    card = session.open_tile_card(n, i)
+
+    def taken(down):
+        # The log first: it costs nothing, and a hung provider gives the next press little time.
+        return session.first("uia", "CreateInstance", since=down) or switched_look(session.shot("button"), card)
+    pressed = session.press(*card["button"], settle=0.3, until=taken)
+    if not session.press_taken:
+        session.shot("bring-to-front-not-taken")
+    assert session.press_taken, "the press on the bring-to-front button was not taken"
+    return pressed
 
 
 def objects_left(session):
@@ -117,7 +129,7 @@ def scenario_hung_tab_provider(session):
     start_browser(session, [browser_window(hang="FindAll", delay="never")], others=[("music", "Song One")])
     session.wait_for_tiles(["video", "audio"], timeout=60, any_order=True, what="the browser's and the music tiles")
     # The browser plays a video (coral), the music player music (cyan).
-    browser = session.tile_states(2).index("video")
+    browser = session.last_states.index("video")  # as the wait saw it, not a later look
     music = 1 - browser
     pressed = press_bring_to_front(session, 2, browser)
     # While the provider hangs in its tab list: the dock grows under the pointer and the other
@@ -126,7 +138,8 @@ def scenario_hung_tab_provider(session):
     session.hover_dock(2, music)
     grown = session.tile_states(2, expand=1.0)
     drawn = time.time()
-    during = session.press(*session.tile_centre(2, music, expand=1.0))
+    during = session.press(*session.tile_centre(2, music, expand=1.0),
+                           until=lambda down: session.first("media", "TryPauseAsync", since=down, key="music"))
     pause = session.wait_event("media", "TryPauseAsync", since=during, timeout=5, key="music")
     hung = session.wait_event("uia", "FindAll", since=pressed, timeout=10, window="main")
     session.note(f"{drawn - pressed:.2f} s into the hung activation the dock is drawn grown under the pointer: {grown}")

@@ -27,6 +27,14 @@ UIA8_KEY = "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{E22AD333-B25F-460C-83
 UIA_KEY = "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{FF48DBA4-60EF-4201-AA87-54103EEF594E}"
 
 
+def quietly(condition, timeout, interval=0.05):
+    """wait_for without the failure: the condition's value, or None when the time ran out."""
+    try:
+        return wait_for(condition, timeout, "", interval=interval)
+    except AssertionError:
+        return None
+
+
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -218,16 +226,21 @@ class WineSession:
     def tile_centre(self, n, i, expand=0):
         return dock_geometry.bottom_dock(n, expand).slot_centre(i)
 
-    def press_tile(self, n, i, button=1):
-        """Hovers the dock of n tiles until it has grown, then presses tile i where it is then.
-        Returns the time the button went down."""
+    def press_tile(self, n, i, button=1, until=None):
+        """Hovers the dock of n tiles until it has grown, then presses tile i where it is then
+        (see press for `until`). Returns the time the button went down."""
         self.hover_dock(n, i)
-        return self.press(*self.tile_centre(n, i, expand=1.0), button=button)
+        return self.press(*self.tile_centre(n, i, expand=1.0), button=button, until=until)
 
-    def hover_dock(self, n, i=0):
-        """The pointer onto tile i; the dock grows to its full size under it."""
+    def hover_dock(self, n, i=0, timeout=10):
+        """The pointer onto tile i; waits until the dock has grown to its full size under it (every
+        tile's colour where a grown tile shows it; a collapsed dock shows its body there)."""
         self.move(*self.tile_centre(n, i, expand=1.0))
-        time.sleep(0.8)
+        if all(self.tile_states(n, expand=1.0)):
+            return  # grown already (a card is open, or the pointer was there)
+        wait_for(lambda: all(self.tile_states(n, expand=1.0)), timeout, f"the dock of {n} tiles to grow",
+                 interval=0.1)
+        time.sleep(0.15)  # the last steps of the growth
 
     def move(self, x, y):
         self.xdotool("mousemove", str(int(x)), str(int(y)))
@@ -235,19 +248,52 @@ class WineSession:
     def xdotool(self, *argv):
         subprocess.run(["xdotool", *argv], env={**os.environ, "DISPLAY": self.display}, check=True, timeout=10)
 
-    def press(self, x, y, button=1, settle=0.15):
-        """A click as a hand makes it: onto the spot, a pause of `settle` s, down, a quarter of a
-        second, up. Returns the time the button went down. The program polls the buttons once a
-        frame, and under Wine the button state changes only when the program's thread takes the
-        X events in: a shorter click can go down and up between two looks on a loaded machine."""
+    def press(self, x, y, button=1, settle=0.15, until=None, hold_max=5.0):
+        """A click as a hand makes it: onto the spot, a pause of `settle` s, down, at least a
+        quarter of a second, up. Returns the time the button went down.
+
+        The program looks at the buttons once a frame, and under Wine the button state changes only
+        when the program's thread takes the X events in: on a loaded machine a click of any fixed
+        length can go down and up between two looks, and the press is lost. So with `until` (a
+        function of the time the button went down) the button stays down until what the press does
+        is seen, at most `hold_max` s; `self.press_taken` tells whether it was. Holding is harmless:
+        everything acts on the button-down edge, and a drag needs the pointer to move."""
         self.xdotool("mousemove", str(int(x)), str(int(y)))
         time.sleep(settle)
         down = time.time()
         self.xdotool("mousedown", str(button))
         time.sleep(0.25)
+        self.press_taken = None
+        if until is not None:
+            self.press_taken = bool(quietly(lambda: until(down), hold_max))
         self.xdotool("mouseup", str(button))
         self.last_press = down
         return down
+
+    def open_tile_card(self, n, i, media_row=True):
+        """Opens tile i's card with a right press on the grown dock of n tiles (held until the card
+        shows); returns the card's geometry (test_media.tile_card; `media_row` for an entry with a
+        media session, whose card is taller). A right press on a tile whose card is open closes
+        it, so the press is not repeated."""
+        from test_media import tile_card  # the card's geometry, shared with the Linux end-to-end tests
+        card = tile_card(dock_geometry.bottom_dock(n, 1.0), media_row=media_row)
+        # Left of where a tooltip could be: only the card is that wide.
+        shows = lambda: dock_geometry.is_card(self.shot("card").px(*card["probe"]))  # noqa: E731
+        self.press_tile(n, i, button=3, until=lambda down: shows())
+        wait_for(shows, 3, "the tile card")
+        return card
+
+    def press_until(self, x, y, until, what, tries=2, **options):
+        """press(until=...) once more when the first press was not seen to act; only for presses
+        that do no harm when repeated (a volume level, a tile card's own button that acts once)."""
+        for attempt in range(tries):
+            down = self.press(x, y, until=until, **options)
+            if self.press_taken:
+                return down
+            self.shot("press-not-taken")
+            self.note(f"{what}: the press was not seen to act within {options.get('hold_max', 5.0):.1f} s"
+                      + ("; pressing again" if attempt + 1 < tries else ""))
+        raise AssertionError(f"{what}: no press acted in {tries} tries")
 
     # ---- logs
 

@@ -65,6 +65,7 @@ class AnsweringPlayer {
     AnsweringPlayer& operator=(const AnsweringPlayer&) = delete;
 
     void hang() { hang_ = true; }
+    int metadata_reads() const { return metadata_reads_; }
 
   private:
     static int on_call(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) {
@@ -87,6 +88,7 @@ class AnsweringPlayer {
                 reply, "v", "b",
                 static_cast<int>(p == "CanGoNext" ? self->facts_.can_next : self->facts_.can_previous));
         } else if (p == "Metadata") {
+            ++self->metadata_reads_;
             sd_bus_message_open_container(reply, 'v', "a{sv}");
             sd_bus_message_open_container(reply, 'a', "{sv}");
             sd_bus_message_append(reply, "{sv}", "xesam:title", "s", self->title_.c_str());
@@ -112,6 +114,7 @@ class AnsweringPlayer {
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> hang_{false};
+    std::atomic<int> metadata_reads_{0};
 };
 
 class MprisDeadline : public ::testing::Test {
@@ -284,6 +287,28 @@ TEST_F(MprisDeadline, AnInlinePictureIsTakenAndOneOverTheCapIsNone) {
     }
 }
 
+// The test's bus keeps the daemon's built-in limit of 128 open calls per connection. Names that
+// never answer hold one call each (their status read), so sixty of them leave room for the player
+// that answers; one call of each kind per name would fill the limit, and the bus would refuse the
+// answering player's reads.
+TEST_F(MprisDeadline, SixtyNamesThatNeverAnswerLeaveTheBusRoomForTheOthers) {
+    own_hung(60);
+    AnsweringPlayer good("org.mpris.MediaPlayer2.zgood", "Good Title");
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    for (int poll = 0; poll < 4; ++poll) {
+        SCOPED_TRACE(poll);
+        auto sessions = manager->sessions(kDeadline);
+        ASSERT_TRUE(sessions.has_value());
+        auto session = playing(*sessions);
+        ASSERT_NE(session, nullptr) << "the answering player is missing";
+        auto meta = session->fetch_metadata(kShortWait);
+        ASSERT_TRUE(meta.has_value());
+        EXPECT_EQ(meta->title, "Good Title");
+    }
+}
+
 TEST_F(MprisDeadline, APlayerThatStopsAnsweringKeepsItsLastState) {
     AnsweringPlayer good("org.mpris.MediaPlayer2.good", "Kept Title");
     MprisSessionSource source;
@@ -325,6 +350,32 @@ TEST_F(MprisDeadline, ATitleOverTheCapArrivesCutAtACharacter) {
     EXPECT_GT(meta->title->size(), kPeerTextMaxBytes - 3);
     EXPECT_TRUE(is_valid_utf8(*meta->title));
     EXPECT_EQ(*meta->title, title.substr(0, meta->title->size()));
+}
+
+// A title of megabytes is read and checked whole by the bus library before it is cut: such a player
+// is read again only at the longest back-off, its cut title kept meanwhile, while a player beside it
+// is read at every poll.
+TEST_F(MprisDeadline, APlayerWithAHugeTitleIsReadOnceNotAtEveryPoll) {
+    AnsweringPlayer heavy("org.mpris.MediaPlayer2.heavy", std::string(1'000'000, 'h'));
+    AnsweringPlayer plain("org.mpris.MediaPlayer2.plain", "Plain Title");
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    constexpr int kPolls = 5;
+    for (int poll = 0; poll < kPolls; ++poll) {
+        SCOPED_TRACE(poll);
+        auto sessions = manager->sessions(kDeadline);
+        ASSERT_TRUE(sessions.has_value());
+        ASSERT_EQ(sessions->size(), 2U);
+        for (const auto& session : *sessions) {
+            auto meta = session->fetch_metadata(kShortWait);
+            ASSERT_TRUE(meta.has_value() && meta->title.has_value()) << "a title was lost";
+            EXPECT_TRUE(*meta->title == "Plain Title" || *meta->title == std::string(kPeerTextMaxBytes, 'h'))
+                << *meta->title;
+        }
+    }
+    EXPECT_EQ(heavy.metadata_reads(), 1);
+    EXPECT_EQ(plain.metadata_reads(), kPolls);
 }
 
 }  // namespace

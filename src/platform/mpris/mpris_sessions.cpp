@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -54,24 +55,38 @@ struct Error {
     ~Error() { sd_bus_error_free(&e); }
 };
 
-// A string the reply holds at its read position, capped before it is copied.
-std::optional<std::string> read_capped_string(sd_bus_message* m) {
+// A metadata text longer than this is no title but a load: the bus library reads and checks the
+// whole reply before we see it (a 32 MB title costs the program a few per cent of a core at every
+// poll, and the bus daemon as much again), so a player that sends one is asked again only at the
+// longest back-off. Its reply is taken, cut, each time it comes. An artUrl over its own cap
+// (kMaxArtUrlBytes, a picture too large to take) counts the same.
+constexpr std::size_t kHeavyTextBytes = 64 * 1024;
+
+// A string the reply holds at its read position, capped before it is copied; `heavy`, when given,
+// is set when the string is over kHeavyTextBytes.
+std::optional<std::string> read_capped_string(sd_bus_message* m, bool* heavy = nullptr) {
     const char* s = nullptr;
     if (sd_bus_message_read(m, "s", &s) < 0 || s == nullptr) {
         return std::nullopt;
     }
+    if (heavy != nullptr && strnlen(s, kHeavyTextBytes + 1) > kHeavyTextBytes) {
+        *heavy = true;
+    }
     return capped_peer_text(s);
 }
 
-// First entry of an "as" variant value. Only the first is copied; the rest are stepped over in the
-// reply, which costs no allocation however many there are.
-std::optional<std::string> read_first_string_of_array(sd_bus_message* m) {
+// First entry of an "as" variant value (`heavy` as for read_capped_string). Only the first is
+// copied; the rest are stepped over in the reply, which costs no allocation however many there are.
+std::optional<std::string> read_first_string_of_array(sd_bus_message* m, bool* heavy) {
     if (sd_bus_message_enter_container(m, 'a', "s") < 0) {
         return std::nullopt;
     }
     std::optional<std::string> first;
     const char* s = nullptr;
     while (sd_bus_message_read(m, "s", &s) > 0) {
+        if (s != nullptr && strnlen(s, kHeavyTextBytes + 1) > kHeavyTextBytes) {
+            *heavy = true;
+        }
         if (!first && s != nullptr) {
             first = capped_peer_text(s);
         }
@@ -90,6 +105,7 @@ struct MetadataReply {
     MediaMetadata meta;
     std::optional<std::string> url;
     std::optional<std::string> art_url;
+    bool heavy = false;  // a text over kHeavyTextBytes
 };
 
 // `previous` is the player's last reply: an artUrl the same as its own is not copied again (an
@@ -114,14 +130,14 @@ std::optional<MetadataReply> parse_metadata(sd_bus_message* m, std::optional<Met
         bool used = false;
         if ((k == "xesam:title" || k == "xesam:url") && sig == "s") {
             sd_bus_message_enter_container(m, 'v', "s");
-            if (auto s = read_capped_string(m)) {
+            if (auto s = read_capped_string(m, &out.heavy)) {
                 (k == "xesam:title" ? out.meta.title : out.url) = std::move(s);
             }
             sd_bus_message_exit_container(m);
             used = true;
         } else if ((k == "xesam:artist" || k == "xesam:albumArtist") && sig == "as") {
             sd_bus_message_enter_container(m, 'v', "as");
-            auto first = read_first_string_of_array(m);
+            auto first = read_first_string_of_array(m, &out.heavy);
             (k == "xesam:artist" ? out.meta.artist : out.meta.album_artist) = std::move(first);
             sd_bus_message_exit_container(m);
             used = true;
@@ -134,6 +150,7 @@ std::optional<MetadataReply> parse_metadata(sd_bus_message* m, std::optional<Met
                 const std::string_view url(s, length);
                 if (length > kMaxArtUrlBytes) {
                     out.art_url.reset();
+                    out.heavy = true;
                 } else if (previous && previous->art_url && *previous->art_url == url) {
                     out.art_url = std::move(previous->art_url);
                 } else {
@@ -205,15 +222,30 @@ MediaPlaybackStatus status_of(std::string_view text) {
 
 // The calls to the players, answered into their states. A poll sends its calls together and waits
 // for them until its deadline; a call still open then stays open (a late answer is still taken, at
-// a later poll), and the same question is not asked again while it is: a player that never answers
-// holds at most one call of each kind, so the bus's limit of open calls per connection is never
-// reached however many polls pass.
+// a later poll), and the same question is not asked again while it is. A name that has not answered
+// its status is asked nothing else: the other questions go when the status answer comes (within the
+// same poll, `on_status`), so a name that never answers holds one open call, not one of each kind,
+// and a bus with the daemon's built-in limit of 128 open calls per connection is not filled by a
+// few dozen such names (the bus then refuses every call, the answering players' too).
 class OpenCalls {
   public:
     enum class Ask { Pid, DesktopEntry, Status, Metadata, CanPrevious, CanNext };
 
     explicit OpenCalls(sd_bus* bus) : bus_(bus) {}
     OpenCalls(const OpenCalls&) = delete;
+
+    // Called when a player's status answer (one with a status) comes in during a poll's wait.
+    std::function<void(const std::shared_ptr<PlayerState>&)> on_status;
+
+    // Sends the question unless the poll under way has already asked it or it is still open.
+    bool send_once(const std::shared_ptr<PlayerState>& player, Ask ask) {
+        for (const auto& p : pending_) {
+            if (p->player == player && p->ask == ask && p->fresh) {
+                return true;
+            }
+        }
+        return send(player, ask);
+    }
     OpenCalls& operator=(const OpenCalls&) = delete;
 
     // A new poll: the calls closed since the last one, and those of players no longer wanted, go.
@@ -367,6 +399,11 @@ class OpenCalls {
                     if (auto s = read_capped_string(m)) {
                         player.status = status_of(*s);
                     }
+                }
+                if (player.status && p->fresh && p->calls->on_status) {
+                    // Copied first: sending adds to pending_, which holds `p`.
+                    const std::shared_ptr<PlayerState> ref = p->player;
+                    p->calls->on_status(ref);
                 }
                 break;
             case Ask::Metadata: {
@@ -616,6 +653,23 @@ class MprisManager final : public MediaSessionManager {
         std::optional<Instant> gone_since;  // when the name was last seen without an owner
     };
 
+    // The questions beside the status, each when its back-off allows.
+    void ask_the_rest(const std::shared_ptr<PlayerState>& ref, Instant now) {
+        PlayerState& state = *ref;
+        if (!state.app_id && !state.desktop_entry_answered) {
+            calls_.send_once(ref, OpenCalls::Ask::DesktopEntry);
+        }
+        if (now >= state.metadata_misses.next_ask) {
+            calls_.send_once(ref, OpenCalls::Ask::Metadata);
+        }
+        if (now >= state.can_previous_misses.next_ask) {
+            calls_.send_once(ref, OpenCalls::Ask::CanPrevious);
+        }
+        if (now >= state.can_next_misses.next_ask) {
+            calls_.send_once(ref, OpenCalls::Ask::CanNext);
+        }
+    }
+
     bool refresh(Instant deadline) {
         const Instant now = clock_.now();
         calls_.begin_poll([this](const PlayerState& state) {
@@ -627,28 +681,24 @@ class MprisManager final : public MediaSessionManager {
             if (player.gone_since) {
                 continue;  // nobody to ask
             }
-            if (!state.app_id) {
-                if (!state.pid) {
-                    calls_.send(player.state, OpenCalls::Ask::Pid);
-                }
-                if (!state.desktop_entry_answered) {
-                    calls_.send(player.state, OpenCalls::Ask::DesktopEntry);
-                }
+            if (!state.app_id && !state.pid) {
+                calls_.send(player.state, OpenCalls::Ask::Pid);  // answered by the bus itself
             }
             if (now >= state.status_misses.next_ask) {
                 calls_.send(player.state, OpenCalls::Ask::Status);
             }
-            if (now >= state.metadata_misses.next_ask) {
-                calls_.send(player.state, OpenCalls::Ask::Metadata);
-            }
-            if (now >= state.can_previous_misses.next_ask) {
-                calls_.send(player.state, OpenCalls::Ask::CanPrevious);
-            }
-            if (now >= state.can_next_misses.next_ask) {
-                calls_.send(player.state, OpenCalls::Ask::CanNext);
+            // Only a player answering its status is asked the rest now; any other, when its
+            // status answer comes (calls_.on_status).
+            if (state.status && state.status_misses.count == 0) {
+                ask_the_rest(player.state, now);
             }
         }
-        if (!calls_.wait_until(deadline, clock_)) {
+        calls_.on_status = [this, now](const std::shared_ptr<PlayerState>& state) {
+            ask_the_rest(state, now);
+        };
+        const bool waited = calls_.wait_until(deadline, clock_);
+        calls_.on_status = nullptr;
+        if (!waited) {
             return false;
         }
         const Instant end = clock_.now();
@@ -669,7 +719,11 @@ class MprisManager final : public MediaSessionManager {
             }
             resolve_app_id(state);
             count(state.status_misses, calls_.outcome(state, OpenCalls::Ask::Status));
-            count(state.metadata_misses, calls_.outcome(state, OpenCalls::Ask::Metadata));
+            const OpenCalls::Outcome metadata = calls_.outcome(state, OpenCalls::Ask::Metadata);
+            count(state.metadata_misses, metadata);
+            if (metadata == OpenCalls::Outcome::Answered && state.metadata && state.metadata->heavy) {
+                state.metadata_misses.next_ask = end + kLongestBackOff;
+            }
             count(state.can_previous_misses, calls_.outcome(state, OpenCalls::Ask::CanPrevious));
             count(state.can_next_misses, calls_.outcome(state, OpenCalls::Ask::CanNext));
             if (state.status_misses.count > 0 && end - state.status_misses.first >= kLongestBackOff) {

@@ -51,10 +51,17 @@ struct IReference : IInspectable {
 // ---- Windows.Media.Control ----
 
 struct ISessionMediaProperties : IInspectable {
-    virtual HRESULT STDMETHODCALLTYPE get_Title(HSTRING* value) = 0;        // 6
-    virtual HRESULT STDMETHODCALLTYPE get_Subtitle(HSTRING* value) = 0;     // 7
-    virtual HRESULT STDMETHODCALLTYPE get_AlbumArtist(HSTRING* value) = 0;  // 8
-    virtual HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* value) = 0;       // 9
+    virtual HRESULT STDMETHODCALLTYPE get_Title(HSTRING* value) = 0;               // 6
+    virtual HRESULT STDMETHODCALLTYPE get_Subtitle(HSTRING* value) = 0;            // 7
+    virtual HRESULT STDMETHODCALLTYPE get_AlbumArtist(HSTRING* value) = 0;         // 8
+    virtual HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* value) = 0;              // 9
+    virtual HRESULT STDMETHODCALLTYPE get_AlbumTitle(HSTRING* value) = 0;          // 10
+    virtual HRESULT STDMETHODCALLTYPE get_TrackNumber(INT32* value) = 0;           // 11
+    virtual HRESULT STDMETHODCALLTYPE get_Genres(IInspectable** value) = 0;        // 12
+    virtual HRESULT STDMETHODCALLTYPE get_AlbumTrackCount(INT32* value) = 0;       // 13
+    virtual HRESULT STDMETHODCALLTYPE get_PlaybackType(IInspectable** value) = 0;  // 14
+    // An IRandomAccessStreamReference (see win32_stream_abi.h), asked for by its id.
+    virtual HRESULT STDMETHODCALLTYPE get_Thumbnail(IInspectable** value) = 0;  // 15
 };
 
 // What the session offers now; we read the skips only, the slots before them keep their places.

@@ -1,8 +1,9 @@
 // MediaSessionSource over the Windows Runtime: RoGetActivationFactory for the session manager's
 // statics, RequestAsync, GetSessions with Size/GetAt, SourceAppUserModelId, GetPlaybackInfo with
 // PlaybackStatus, PlaybackType.Value and the Controls' IsPreviousEnabled/IsNextEnabled,
-// TryGetMediaPropertiesAsync with Title and Artist (and AlbumArtist when the artist is empty), and
-// TryPlayAsync/TryPauseAsync/TryTogglePlayPauseAsync/TrySkipPreviousAsync/TrySkipNextAsync.
+// TryGetMediaPropertiesAsync with Title and Artist (and AlbumArtist when the artist is empty) and the
+// Thumbnail (read and decoded as the track's cover, see win32_cover_read.h and win32_wic_decode.h),
+// and TryPlayAsync/TryPauseAsync/TryTogglePlayPauseAsync/TrySkipPreviousAsync/TrySkipNextAsync.
 // Asynchronous calls go through the bounded await_async; the property reads are synchronous calls
 // on objects in our process, which take no time-out. Leaves out the change events (polling is what
 // we rely on) and the timeline.
@@ -11,10 +12,14 @@
 
 #include "platform/win32/portable/win32_media_control_iids.h"
 #include "platform/win32/win32_await_async.h"
+#include "platform/win32/win32_cover_read.h"
 #include "platform/win32/win32_hstring.h"
+#include "platform/win32/win32_stream_abi.h"
+#include "platform/win32/win32_wic_decode.h"
 #include "text/classes.h"
 
 namespace velora::platform::win32 {
+
 namespace {
 
 using HStringGetter = HRESULT (STDMETHODCALLTYPE abi::ISessionMediaProperties::*)(HSTRING*);
@@ -42,15 +47,45 @@ std::optional<bool> run_command(abi::ISession* session, AsyncCall<boolean> call,
     return accepted != 0;
 }
 
-// Title, Artist and AlbumArtist of fetched media properties.
-MediaMetadata read_metadata(abi::ISessionMediaProperties* raw) {
+// Title, Artist and AlbumArtist of fetched media properties, and the thumbnail, left in `last`.
+MediaMetadata read_metadata(abi::ISessionMediaProperties* raw, LastThumbnail& last) {
     const auto properties = ComPtr<abi::ISessionMediaProperties>::attach(raw);
     MediaMetadata metadata;
     metadata.title = read_string(properties.get(), &abi::ISessionMediaProperties::get_Title);
     metadata.artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_Artist);
-    // The album artist stands in only for a missing artist.
+    last.thumbnail.reset();
+    ComPtr<IInspectable> thumbnail;
+    const bool has_thumbnail =
+        SUCCEEDED(properties->get_Thumbnail(thumbnail.put())) && thumbnail &&
+        SUCCEEDED(thumbnail->QueryInterface(abi::iid<abi::IRandomAccessStreamReference>(),
+                                            last.thumbnail.put_void())) &&
+        last.thumbnail;
+    // The album artist stands in only for a missing artist (and is part of a cover's name).
+    std::optional<std::string> album_artist;
+    if (!metadata.artist || trim(*metadata.artist).empty() || has_thumbnail) {
+        album_artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_AlbumArtist);
+    }
     if (!metadata.artist || trim(*metadata.artist).empty()) {
-        metadata.album_artist = read_string(properties.get(), &abi::ISessionMediaProperties::get_AlbumArtist);
+        metadata.album_artist = album_artist;
+    }
+    if (has_thumbnail) {
+        // The picture's name. The reference cannot be it: every fetch hands out new objects for
+        // the same picture. Nor can the stream's content type, known only once it is opened, which
+        // is an asynchronous call we make only when the name changes. So the track names it: a
+        // new track is a new picture, the same track keeps its picture. (A player that swaps the
+        // picture of one track, a placeholder for the real art, is seen at its next track.)
+        const std::optional<std::string> album =
+            read_string(properties.get(), &abi::ISessionMediaProperties::get_AlbumTitle);
+        std::string source = "thumbnail";
+        const std::optional<std::string>* const parts[] = {&metadata.title, &metadata.artist, &album_artist,
+                                                           &album};
+        for (const std::optional<std::string>* part : parts) {
+            source += '\x1F';
+            source += part->value_or("");
+        }
+        metadata.cover_source = std::move(source);
+    } else {
+        last.thumbnail.reset();
     }
     return metadata;
 }
@@ -60,7 +95,8 @@ using PropertiesOperation = abi::IAsyncOperation<abi::ISessionMediaProperties*>;
 // TryGetMediaPropertiesAsync in flight; cancelled when dropped unfinished.
 class WinRtPendingMetadata final : public PendingMetadata {
   public:
-    explicit WinRtPendingMetadata(ComPtr<PropertiesOperation> operation) : waiter_(std::move(operation)) {}
+    WinRtPendingMetadata(ComPtr<PropertiesOperation> operation, std::shared_ptr<LastThumbnail> last)
+        : waiter_(std::move(operation)), last_(std::move(last)) {}
 
     std::optional<std::optional<MediaMetadata>> wait(Duration wait) override {
         abi::ISessionMediaProperties* raw = nullptr;
@@ -71,16 +107,41 @@ class WinRtPendingMetadata final : public PendingMetadata {
         if (FAILED(*hr) || raw == nullptr) {
             return std::optional<MediaMetadata>{};
         }
-        return std::optional<MediaMetadata>{read_metadata(raw)};
+        return std::optional<MediaMetadata>{read_metadata(raw, *last_)};
     }
 
   private:
     AsyncWaiter<abi::ISessionMediaProperties*> waiter_;
+    std::shared_ptr<LastThumbnail> last_;
+};
+
+// A cover on its way: the thumbnail read in steps, then decoded once it is all there.
+class WinRtPendingCover final : public PendingCover {
+  public:
+    WinRtPendingCover(abi::IRandomAccessStreamReference* thumbnail, int edge_px)
+        : read_(thumbnail), edge_(edge_px) {}
+
+    std::optional<std::optional<Bitmap>> wait(Duration wait) override {
+        if (!outcome_) {
+            const std::optional<std::optional<std::vector<std::uint8_t>>> bytes = read_.wait(wait);
+            if (!bytes) {
+                return std::nullopt;
+            }
+            outcome_.emplace(*bytes ? decode_cover_wic(**bytes, edge_) : std::nullopt);
+        }
+        return outcome_;
+    }
+
+  private:
+    ThumbnailRead read_;
+    int edge_;
+    std::optional<std::optional<Bitmap>> outcome_;
 };
 
 class WinRtMediaSession final : public MediaSession {
   public:
-    explicit WinRtMediaSession(ComPtr<abi::ISession> session) : session_(std::move(session)) {}
+    WinRtMediaSession(ComPtr<abi::ISession> session, std::shared_ptr<LastThumbnail> last)
+        : session_(std::move(session)), last_(std::move(last)) {}
 
     std::optional<std::string> source_app_user_model_id(Duration) override {
         HString id;
@@ -132,7 +193,7 @@ class WinRtMediaSession final : public MediaSession {
         if (FAILED(await_async(operation.get(), timeout, &raw)) || raw == nullptr) {
             return std::nullopt;
         }
-        return read_metadata(raw);
+        return read_metadata(raw, *last_);
     }
 
     std::unique_ptr<PendingMetadata> start_metadata_fetch(Duration) override {
@@ -140,7 +201,7 @@ class WinRtMediaSession final : public MediaSession {
         if (FAILED(session_->TryGetMediaPropertiesAsync(operation.put())) || !operation) {
             return std::make_unique<FinishedMetadata>(std::nullopt);
         }
-        return std::make_unique<WinRtPendingMetadata>(std::move(operation));
+        return std::make_unique<WinRtPendingMetadata>(std::move(operation), last_);
     }
 
     std::optional<bool> try_play(Duration timeout) override {
@@ -158,12 +219,33 @@ class WinRtMediaSession final : public MediaSession {
     std::optional<bool> try_skip_next(Duration timeout) override {
         return run_command(session_.get(), &abi::ISession::TrySkipNextAsync, timeout);
     }
-    std::optional<Bitmap> fetch_cover(int /*edge_px*/, Duration /*timeout*/) override {
-        return std::nullopt;  // no cover_source is reported yet, so the core never asks
+    std::optional<Bitmap> fetch_cover(int edge_px, Duration timeout) override {
+        const ComPtr<abi::IRandomAccessStreamReference> thumbnail = take_thumbnail();
+        if (!thumbnail) {
+            return std::nullopt;
+        }
+        const std::optional<std::vector<std::uint8_t>> bytes = read_thumbnail(thumbnail.get(), timeout);
+        return bytes ? decode_cover_wic(*bytes, edge_px) : std::nullopt;
+    }
+    std::unique_ptr<PendingCover> start_cover_fetch(int edge_px, Duration) override {
+        const ComPtr<abi::IRandomAccessStreamReference> thumbnail = take_thumbnail();
+        if (!thumbnail) {
+            return std::make_unique<FinishedCover>(std::nullopt);
+        }
+        return std::make_unique<WinRtPendingCover>(thumbnail.get(), edge_px);
     }
 
   private:
+    // The reference is let go once a cover fetch has started from it: the player's object is
+    // not kept past its use.
+    ComPtr<abi::IRandomAccessStreamReference> take_thumbnail() {
+        ComPtr<abi::IRandomAccessStreamReference> thumbnail = std::move(last_->thumbnail);
+        last_->thumbnail.reset();
+        return thumbnail;
+    }
+
     ComPtr<abi::ISession> session_;
+    std::shared_ptr<LastThumbnail> last_;
 };
 
 class WinRtSessionManager final : public MediaSessionManager {
@@ -176,6 +258,7 @@ class WinRtSessionManager final : public MediaSessionManager {
             return std::nullopt;
         }
         std::vector<std::shared_ptr<MediaSession>> result;
+        last_->thumbnail.reset();
         UINT32 size = 0;
         if (FAILED(list->get_Size(&size))) {
             return result;  // an unreadable size is an empty list, and the manager stays
@@ -184,7 +267,7 @@ class WinRtSessionManager final : public MediaSessionManager {
             abi::ISession* raw = nullptr;
             // A failing GetAt skips that one session.
             if (SUCCEEDED(list->GetAt(i, &raw)) && raw != nullptr) {
-                result.push_back(wrap_media_session(ComPtr<abi::ISession>::attach(raw)));
+                result.push_back(wrap_media_session(ComPtr<abi::ISession>::attach(raw), last_));
             }
         }
         return result;
@@ -192,15 +275,26 @@ class WinRtSessionManager final : public MediaSessionManager {
 
   private:
     ComPtr<abi::ISessionManager> manager_;
+    std::shared_ptr<LastThumbnail> last_ = std::make_shared<LastThumbnail>();
 };
 
 }  // namespace
 
-std::shared_ptr<MediaSession> wrap_media_session(ComPtr<abi::ISession> session) {
-    return std::make_shared<WinRtMediaSession>(std::move(session));
+std::shared_ptr<MediaSession> wrap_media_session(ComPtr<abi::ISession> session,
+                                                 std::shared_ptr<LastThumbnail> last) {
+    if (!last) {
+        last = std::make_shared<LastThumbnail>();
+    }
+    return std::make_shared<WinRtMediaSession>(std::move(session), std::move(last));
 }
 
-std::unique_ptr<MediaSessionManager> WinRtMediaSessionSource::request_manager(Duration timeout) {
+namespace {
+
+using ManagerOperation = abi::IAsyncOperation<abi::ISessionManager*>;
+
+// RequestAsync started; null where the service does not exist (Wine, old builds: "class not
+// registered") or refuses at once.
+ComPtr<ManagerOperation> start_request() {
     const WinRtApi* api = winrt_api();
     if (api == nullptr) {
         return nullptr;
@@ -209,23 +303,66 @@ std::unique_ptr<MediaSessionManager> WinRtMediaSessionSource::request_manager(Du
     if (!class_name) {
         return nullptr;
     }
-    // Fails with "class not registered" where the media service does not exist (Wine, old builds).
     ComPtr<abi::ISessionManagerStatics> statics;
     if (FAILED(api->ro_get_activation_factory(class_name->get(), abi::iid<abi::ISessionManagerStatics>(),
                                               statics.put_void())) ||
         !statics) {
         return nullptr;
     }
-    ComPtr<abi::IAsyncOperation<abi::ISessionManager*>> operation;
+    ComPtr<ManagerOperation> operation;
     if (FAILED(statics->RequestAsync(operation.put())) || !operation) {
         return nullptr;
     }
-    abi::ISessionManager* raw = nullptr;
-    // E_ACCESSDENIED and time-outs land here too: no manager this time, the next poll asks again.
-    if (FAILED(await_async(operation.get(), timeout, &raw)) || raw == nullptr) {
+    return operation;
+}
+
+// E_ACCESSDENIED and time-outs land here too: no manager this time, the next poll asks again.
+std::unique_ptr<MediaSessionManager> manager_from(HRESULT hr, abi::ISessionManager* raw) {
+    if (FAILED(hr) || raw == nullptr) {
+        if (raw != nullptr) {
+            raw->Release();
+        }
         return nullptr;
     }
     return std::make_unique<WinRtSessionManager>(ComPtr<abi::ISessionManager>::attach(raw));
+}
+
+// RequestAsync in flight; cancelled when dropped unfinished.
+class WinRtPendingManager final : public PendingManager {
+  public:
+    explicit WinRtPendingManager(ComPtr<ManagerOperation> operation) : waiter_(std::move(operation)) {}
+
+    std::optional<std::unique_ptr<MediaSessionManager>> wait(Duration wait) override {
+        abi::ISessionManager* raw = nullptr;
+        const std::optional<HRESULT> hr = waiter_.wait(wait, &raw);
+        if (!hr) {
+            return std::nullopt;
+        }
+        return manager_from(*hr, raw);
+    }
+
+  private:
+    AsyncWaiter<abi::ISessionManager*> waiter_;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaSessionManager> WinRtMediaSessionSource::request_manager(Duration timeout) {
+    const ComPtr<ManagerOperation> operation = start_request();
+    if (!operation) {
+        return nullptr;
+    }
+    abi::ISessionManager* raw = nullptr;
+    const HRESULT hr = await_async(operation.get(), timeout, &raw);
+    return manager_from(hr, raw);
+}
+
+std::unique_ptr<PendingManager> WinRtMediaSessionSource::start_manager_request(Duration) {
+    ComPtr<ManagerOperation> operation = start_request();
+    if (!operation) {
+        return std::make_unique<FinishedManager>(nullptr);
+    }
+    return std::make_unique<WinRtPendingManager>(std::move(operation));
 }
 
 }  // namespace velora::platform::win32

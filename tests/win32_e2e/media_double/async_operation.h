@@ -5,9 +5,9 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 #include <type_traits>
 #include <utility>
-#include <string>
 
 #include "media_double/media_abi.h"
 #include "support/double_log.h"
@@ -28,14 +28,34 @@ void keep_result(T& slot, T value) {
     slot = value;
 }
 
+// The handler type of each operation interface, and the progress slots of the one that has them
+// (the double reports no progress: a handler set there is never called).
+template <typename Interface>
+struct OperationShape;
 template <typename T>
-class Operation final : public TrackedObject, public media_abi::IAsyncOperation<T>, public IAsyncInfo {
-    using Ids = media_abi::OperationIds<T>;
+struct OperationShape<media_abi::IAsyncOperation<T>> : media_abi::IAsyncOperation<T> {
     using Handler = media_abi::ICompletedHandler<T>;
+};
+template <typename T, typename P>
+struct OperationShape<media_abi::IAsyncOperationWithProgress<T, P>>
+    : media_abi::IAsyncOperationWithProgress<T, P> {
+    using Handler = media_abi::IProgressCompletedHandler<T, P>;
+    HRESULT STDMETHODCALLTYPE put_Progress(IUnknown*) noexcept override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_Progress(IUnknown** handler) noexcept override {
+        *handler = nullptr;
+        return S_OK;
+    }
+};
+
+template <typename T, typename Interface = media_abi::IAsyncOperation<T>>
+class Operation final : public TrackedObject, public OperationShape<Interface>, public IAsyncInfo {
+    using Ids = media_abi::OperationIds<T>;
+    using Handler = typename OperationShape<Interface>::Handler;
 
   public:
     // `call` names the call that made the operation, for the log.
-    Operation(std::string call, std::string key) : TrackedObject("Operation", std::move(key)), call_(std::move(call)) {}
+    Operation(std::string call, std::string key)
+        : TrackedObject("Operation", std::move(key)), call_(std::move(call)) {}
 
     // Schedules the end: after `delay_ms` (never when negative) with `result` or the failure `hr`.
     // `result`, when a pointer, is owned by the operation from here on.
@@ -61,11 +81,11 @@ class Operation final : public TrackedObject, public media_abi::IAsyncOperation<
             return E_POINTER;
         }
         if (id == IID_IUnknown || id == media_abi::kIidInspectable || id == Ids::operation) {
-            *out = static_cast<media_abi::IAsyncOperation<T>*>(this);
+            *out = static_cast<Interface*>(this);
         } else if (id == media_abi::kIidAsyncInfo) {
             *out = static_cast<IAsyncInfo*>(this);
         } else if (id == media_abi::kIidAgileObject) {
-            *out = static_cast<media_abi::IAsyncOperation<T>*>(this);
+            *out = static_cast<Interface*>(this);
         } else {
             *out = nullptr;
             return E_NOINTERFACE;

@@ -6,12 +6,20 @@
 //                  status=closed|opened|changing|stopped|playing|paused  type=music|video|image|unknown|none
 //                  props=ok|<hr>  props_delay=<ms>|never  command=ok|refuse|<hr>  command_delay=<ms>|never
 //                  toggle=ok|refuse|<hr>  playback_info=ok|<hr>
+//                  previous=1|0  next=1|0 (whether the controls offer the skips; a skip is a command)
+//                  cover=<file in the run folder>  cover_open_delay=<ms>|never  cover_read_delay=<ms>|never
 // Asynchronous calls complete on the double's own thread (5 ms unless a delay is given). A
-// session whose record is gone answers RPC_E_DISCONNECTED, as a closed player's does.
+// session whose record is gone answers RPC_E_DISCONNECTED, as a closed player's does. A cover is
+// the media properties' thumbnail: a stream reference whose OpenReadAsync gives a stream over the
+// file's bytes as they were when it was opened, read with ReadAsync into the caller's buffer.
 #include <activation.h>
 #include <hstring.h>
 #include <winstring.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "media_double/async_operation.h"
@@ -26,7 +34,8 @@ namespace velora::e2e {
 
 using namespace media_abi;
 
-inline constexpr wchar_t kManagerClass[] = L"Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager";
+inline constexpr wchar_t kManagerClass[] =
+    L"Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager";
 inline constexpr HRESULT kDisconnected = static_cast<HRESULT>(0x80010108);
 inline constexpr long long kDefaultDelay = 5;
 
@@ -53,14 +62,195 @@ std::string describe_key(const std::string& key) {
     return field("key", key);
 }
 
-class MediaProperties final : public TrackedObject, public IMediaProperties {
+using Bytes = std::shared_ptr<const std::vector<BYTE>>;
+
+// The file's bytes, or none when it cannot be read.
+Bytes read_cover_file(const std::string& name) {
+    const std::wstring path = e2e_dir() + widen(name);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    auto bytes = std::make_shared<std::vector<BYTE>>();
+    BYTE chunk[65536];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0) {
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+class CoverStream final : public TrackedObject,
+                          public IStreamWithContentType,
+                          public IRandomAccessStream,
+                          public IInputStream,
+                          public IContentTypeProvider {
   public:
-    MediaProperties(const std::string& key, std::string title, std::string artist, std::string album_artist)
-        : TrackedObject("MediaProperties", key), title_(std::move(title)), artist_(std::move(artist)),
-          album_artist_(std::move(album_artist)) {}
+    CoverStream(const std::string& key, Bytes bytes)
+        : TrackedObject("CoverStream", key), bytes_(std::move(bytes)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
-        if (id == IID_IUnknown || id == kIidInspectable || id == kIidMediaProperties || id == kIidAgileObject) {
+        if (id == IID_IUnknown || id == kIidInspectable || id == kIidStreamWithContentType ||
+            id == kIidAgileObject) {
+            *out = static_cast<IStreamWithContentType*>(this);
+        } else if (id == kIidRandomAccessStream) {
+            *out = static_cast<IRandomAccessStream*>(this);
+        } else if (id == kIidInputStream) {
+            *out = static_cast<IInputStream*>(this);
+        } else if (id == kIidContentTypeProvider) {
+            *out = static_cast<IContentTypeProvider*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        add_ref();
+        return S_OK;
+    }
+    VELORA_E2E_REFCOUNT
+    VELORA_E2E_INSPECTABLE
+
+    HRESULT STDMETHODCALLTYPE get_Size(UINT64* v) noexcept override {
+        *v = bytes_->size();
+        log_event("get_Size", describe_key(key()) + " " + field("size", std::to_string(*v)));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Size(UINT64) noexcept override { return E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE GetInputStreamAt(UINT64, IInputStream** s) noexcept override {
+        *s = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetOutputStreamAt(UINT64, IInspectable** s) noexcept override {
+        *s = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_Position(UINT64* v) noexcept override {
+        std::lock_guard lock(mutex_);
+        *v = position_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(UINT64 position) noexcept override {
+        std::lock_guard lock(mutex_);
+        position_ = std::min<UINT64>(position, bytes_->size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CloneStream(IRandomAccessStream** s) noexcept override {
+        *s = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_CanRead(boolean* v) noexcept override {
+        *v = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CanWrite(boolean* v) noexcept override {
+        *v = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ContentType(HSTRING* v) noexcept override {
+        *v = make_hstring("image/png");
+        return S_OK;
+    }
+
+    // Fills the caller's buffer at once; the operation reports it done after the scenario's delay
+    // (or never).
+    HRESULT STDMETHODCALLTYPE ReadAsync(IBuffer* buffer, UINT32 count, UINT32,
+                                        ReadOperation** op) noexcept override {
+        if (buffer == nullptr || op == nullptr) {
+            return E_POINTER;
+        }
+        const long long delay =
+            scenario().find("media.session", key()).millis("cover_read_delay", kDefaultDelay);
+        IBufferByteAccess* access = nullptr;
+        BYTE* data = nullptr;
+        UINT32 capacity = 0;
+        if (FAILED(buffer->QueryInterface(kIidBufferByteAccess, reinterpret_cast<void**>(&access))) ||
+            access == nullptr || FAILED(access->Buffer(&data)) || FAILED(buffer->get_Capacity(&capacity)) ||
+            count > capacity) {
+            if (access != nullptr) {
+                access->Release();
+            }
+            log_event("ReadAsync",
+                      describe_key(key()) + " " + field("count", std::to_string(count)) + " bad-buffer");
+            return E_INVALIDARG;
+        }
+        access->Release();
+        UINT32 n = 0;
+        {
+            std::lock_guard lock(mutex_);
+            n = static_cast<UINT32>(std::min<UINT64>(count, bytes_->size() - position_));
+            std::memcpy(data, bytes_->data() + position_, n);
+            position_ += n;
+        }
+        buffer->put_Length(n);
+        auto* operation = new Operation<IBuffer*, ReadOperation>("ReadAsync", key());
+        log_event("ReadAsync", describe_key(key()) + " " + field("op", std::to_string(operation->number())) +
+                                   " " + field("count", std::to_string(count)) + " " +
+                                   field("bytes", std::to_string(n)) + " " +
+                                   field("delay", std::to_string(delay)));
+        buffer->AddRef();
+        operation->finish_after(delay, S_OK, buffer);
+        *op = operation;
+        return S_OK;
+    }
+
+  private:
+    Bytes bytes_;
+    std::mutex mutex_;
+    UINT64 position_ = 0;
+};
+
+class CoverReference final : public TrackedObject, public IStreamReference {
+  public:
+    CoverReference(const std::string& key, std::string file)
+        : TrackedObject("CoverReference", key), file_(std::move(file)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
+        if (id == IID_IUnknown || id == kIidInspectable || id == kIidStreamReference ||
+            id == kIidAgileObject) {
+            *out = static_cast<IStreamReference*>(this);
+            add_ref();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    VELORA_E2E_REFCOUNT
+    VELORA_E2E_INSPECTABLE
+
+    HRESULT STDMETHODCALLTYPE OpenReadAsync(IAsyncOperation<IStreamWithContentType*>** op) noexcept override {
+        const long long delay =
+            scenario().find("media.session", key()).millis("cover_open_delay", kDefaultDelay);
+        const Bytes bytes = read_cover_file(file_);
+        auto* operation = new Operation<IStreamWithContentType*>("OpenReadAsync", key());
+        log_event("OpenReadAsync", describe_key(key()) + " " +
+                                       field("op", std::to_string(operation->number())) + " " +
+                                       field("file", file_) + " " +
+                                       field("bytes", bytes ? std::to_string(bytes->size()) : "none") + " " +
+                                       field("delay", std::to_string(delay)));
+        const HRESULT hr = bytes ? S_OK : HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        operation->finish_after(delay, hr, bytes ? new CoverStream(key(), bytes) : nullptr);
+        *op = operation;
+        return S_OK;
+    }
+
+  private:
+    std::string file_;
+};
+
+class MediaProperties final : public TrackedObject, public IMediaProperties {
+  public:
+    MediaProperties(const std::string& key, std::string title, std::string artist, std::string album_artist,
+                    std::string cover)
+        : TrackedObject("MediaProperties", key),
+          title_(std::move(title)),
+          artist_(std::move(artist)),
+          album_artist_(std::move(album_artist)),
+          cover_(std::move(cover)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
+        if (id == IID_IUnknown || id == kIidInspectable || id == kIidMediaProperties ||
+            id == kIidAgileObject) {
             *out = static_cast<IMediaProperties*>(this);
             add_ref();
             return S_OK;
@@ -72,12 +262,18 @@ class MediaProperties final : public TrackedObject, public IMediaProperties {
     VELORA_E2E_INSPECTABLE
 
     HRESULT STDMETHODCALLTYPE get_Title(HSTRING* v) noexcept override { return text("get_Title", title_, v); }
-    HRESULT STDMETHODCALLTYPE get_Subtitle(HSTRING* v) noexcept override { return text("get_Subtitle", {}, v); }
+    HRESULT STDMETHODCALLTYPE get_Subtitle(HSTRING* v) noexcept override {
+        return text("get_Subtitle", {}, v);
+    }
     HRESULT STDMETHODCALLTYPE get_AlbumArtist(HSTRING* v) noexcept override {
         return text("get_AlbumArtist", album_artist_, v);
     }
-    HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* v) noexcept override { return text("get_Artist", artist_, v); }
-    HRESULT STDMETHODCALLTYPE get_AlbumTitle(HSTRING* v) noexcept override { return text("get_AlbumTitle", {}, v); }
+    HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* v) noexcept override {
+        return text("get_Artist", artist_, v);
+    }
+    HRESULT STDMETHODCALLTYPE get_AlbumTitle(HSTRING* v) noexcept override {
+        return text("get_AlbumTitle", {}, v);
+    }
     HRESULT STDMETHODCALLTYPE get_TrackNumber(INT32* v) noexcept override {
         *v = 0;
         return S_OK;
@@ -88,7 +284,12 @@ class MediaProperties final : public TrackedObject, public IMediaProperties {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_PlaybackType(IInspectable** v) noexcept override { return none(v); }
-    HRESULT STDMETHODCALLTYPE get_Thumbnail(IInspectable** v) noexcept override { return none(v); }
+    HRESULT STDMETHODCALLTYPE get_Thumbnail(IStreamReference** v) noexcept override {
+        log_event("get_Thumbnail",
+                  describe_key(key()) + " " + field("cover", cover_.empty() ? "none" : cover_));
+        *v = cover_.empty() ? nullptr : new CoverReference(key(), cover_);
+        return S_OK;
+    }
 
   private:
     HRESULT text(const char* call, const std::string& value, HSTRING* out) {
@@ -100,15 +301,17 @@ class MediaProperties final : public TrackedObject, public IMediaProperties {
         *out = nullptr;
         return S_OK;
     }
-    std::string title_, artist_, album_artist_;
+    std::string title_, artist_, album_artist_, cover_;
 };
 
 class PlaybackControls final : public TrackedObject, public IPlaybackControls {
   public:
-    explicit PlaybackControls(const std::string& key) : TrackedObject("PlaybackControls", key) {}
+    PlaybackControls(const std::string& key, bool previous, bool next)
+        : TrackedObject("PlaybackControls", key), previous_(previous), next_(next) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
-        if (id == IID_IUnknown || id == kIidInspectable || id == kIidPlaybackControls || id == kIidAgileObject) {
+        if (id == IID_IUnknown || id == kIidInspectable || id == kIidPlaybackControls ||
+            id == kIidAgileObject) {
             *out = static_cast<IPlaybackControls*>(this);
             add_ref();
             return S_OK;
@@ -119,10 +322,10 @@ class PlaybackControls final : public TrackedObject, public IPlaybackControls {
     VELORA_E2E_REFCOUNT
     VELORA_E2E_INSPECTABLE
 
-#define VELORA_E2E_ENABLED(name, value)                             \
-    HRESULT STDMETHODCALLTYPE name(boolean* v) noexcept override {  \
-        *v = (value);                                               \
-        return S_OK;                                                \
+#define VELORA_E2E_ENABLED(name, value)                            \
+    HRESULT STDMETHODCALLTYPE name(boolean* v) noexcept override { \
+        *v = (value);                                              \
+        return S_OK;                                               \
     }
     VELORA_E2E_ENABLED(get_IsPlayEnabled, 1)
     VELORA_E2E_ENABLED(get_IsPauseEnabled, 1)
@@ -130,8 +333,8 @@ class PlaybackControls final : public TrackedObject, public IPlaybackControls {
     VELORA_E2E_ENABLED(get_IsRecordEnabled, 0)
     VELORA_E2E_ENABLED(get_IsFastForwardEnabled, 0)
     VELORA_E2E_ENABLED(get_IsRewindEnabled, 0)
-    VELORA_E2E_ENABLED(get_IsNextEnabled, 1)
-    VELORA_E2E_ENABLED(get_IsPreviousEnabled, 1)
+    VELORA_E2E_ENABLED(get_IsNextEnabled, next_ ? 1 : 0)
+    VELORA_E2E_ENABLED(get_IsPreviousEnabled, previous_ ? 1 : 0)
     VELORA_E2E_ENABLED(get_IsChannelUpEnabled, 0)
     VELORA_E2E_ENABLED(get_IsChannelDownEnabled, 0)
     VELORA_E2E_ENABLED(get_IsPlayPauseToggleEnabled, 1)
@@ -140,11 +343,16 @@ class PlaybackControls final : public TrackedObject, public IPlaybackControls {
     VELORA_E2E_ENABLED(get_IsPlaybackRateEnabled, 0)
     VELORA_E2E_ENABLED(get_IsPlaybackPositionEnabled, 0)
 #undef VELORA_E2E_ENABLED
+
+  private:
+    bool previous_;
+    bool next_;
 };
 
 class PlaybackTypeReference final : public TrackedObject, public IReference<INT32> {
   public:
-    PlaybackTypeReference(const std::string& key, INT32 value) : TrackedObject("PlaybackType", key), value_(value) {}
+    PlaybackTypeReference(const std::string& key, INT32 value)
+        : TrackedObject("PlaybackType", key), value_(value) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
         if (id == IID_IUnknown || id == kIidInspectable || id == kIidReferenceOfPlaybackType ||
@@ -186,7 +394,8 @@ class PlaybackInfo final : public TrackedObject, public IPlaybackInfo {
     VELORA_E2E_INSPECTABLE
 
     HRESULT STDMETHODCALLTYPE get_Controls(IPlaybackControls** v) noexcept override {
-        *v = new PlaybackControls(key());
+        const Record r = scenario().find("media.session", key());
+        *v = new PlaybackControls(key(), r.get("previous", "1") != "0", r.get("next", "1") != "0");
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_PlaybackStatus(INT32* v) noexcept override {
@@ -243,7 +452,8 @@ class Session final : public TrackedObject, public ISession {
         *v = make_hstring(r.get("id"));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE TryGetMediaPropertiesAsync(IAsyncOperation<IMediaProperties*>** op) noexcept override {
+    HRESULT STDMETHODCALLTYPE
+    TryGetMediaPropertiesAsync(IAsyncOperation<IMediaProperties*>** op) noexcept override {
         const Record r = record();
         if (r.kind.empty()) {
             log_event("TryGetMediaPropertiesAsync", describe_key(key()) + " gone");
@@ -252,11 +462,13 @@ class Session final : public TrackedObject, public ISession {
         auto* operation = new Operation<IMediaProperties*>("TryGetMediaPropertiesAsync", key());
         const HRESULT hr = scenario_hresult(r.get("props"));
         const long long delay = r.millis("props_delay", kDefaultDelay);
-        log_event("TryGetMediaPropertiesAsync", describe_key(key()) + " " + field("op", std::to_string(operation->number())) +
-                                                    " " + field("delay", std::to_string(delay)) + " " +
+        log_event("TryGetMediaPropertiesAsync", describe_key(key()) + " " +
+                                                    field("op", std::to_string(operation->number())) + " " +
+                                                    field("delay", std::to_string(delay)) + " " +
                                                     field("hr", hex(static_cast<unsigned long>(hr))));
-        IMediaProperties* result =
-            SUCCEEDED(hr) ? new MediaProperties(key(), r.get("title"), r.get("artist"), r.get("album_artist")) : nullptr;
+        IMediaProperties* result = SUCCEEDED(hr) ? new MediaProperties(key(), r.get("title"), r.get("artist"),
+                                                                       r.get("album_artist"), r.get("cover"))
+                                                 : nullptr;
         operation->finish_after(delay, hr, result);
         *op = operation;
         return S_OK;
@@ -277,17 +489,29 @@ class Session final : public TrackedObject, public ISession {
         *v = new PlaybackInfo(key(), status_number(r.get("status", "playing")), r.get("type", "music"));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE TryPlayAsync(BoolOperation** op) noexcept override { return command("TryPlayAsync", "playing", op); }
-    HRESULT STDMETHODCALLTYPE TryPauseAsync(BoolOperation** op) noexcept override { return command("TryPauseAsync", "paused", op); }
-    HRESULT STDMETHODCALLTYPE TryStopAsync(BoolOperation** op) noexcept override { return unused("TryStopAsync", op); }
-    HRESULT STDMETHODCALLTYPE TryRecordAsync(BoolOperation** op) noexcept override { return unused("TryRecordAsync", op); }
+    HRESULT STDMETHODCALLTYPE TryPlayAsync(BoolOperation** op) noexcept override {
+        return command("TryPlayAsync", "playing", op);
+    }
+    HRESULT STDMETHODCALLTYPE TryPauseAsync(BoolOperation** op) noexcept override {
+        return command("TryPauseAsync", "paused", op);
+    }
+    HRESULT STDMETHODCALLTYPE TryStopAsync(BoolOperation** op) noexcept override {
+        return unused("TryStopAsync", op);
+    }
+    HRESULT STDMETHODCALLTYPE TryRecordAsync(BoolOperation** op) noexcept override {
+        return unused("TryRecordAsync", op);
+    }
     HRESULT STDMETHODCALLTYPE TryFastForwardAsync(BoolOperation** op) noexcept override {
         return unused("TryFastForwardAsync", op);
     }
-    HRESULT STDMETHODCALLTYPE TryRewindAsync(BoolOperation** op) noexcept override { return unused("TryRewindAsync", op); }
-    HRESULT STDMETHODCALLTYPE TrySkipNextAsync(BoolOperation** op) noexcept override { return unused("TrySkipNextAsync", op); }
+    HRESULT STDMETHODCALLTYPE TryRewindAsync(BoolOperation** op) noexcept override {
+        return unused("TryRewindAsync", op);
+    }
+    HRESULT STDMETHODCALLTYPE TrySkipNextAsync(BoolOperation** op) noexcept override {
+        return command("TrySkipNextAsync", "skip", op);
+    }
     HRESULT STDMETHODCALLTYPE TrySkipPreviousAsync(BoolOperation** op) noexcept override {
-        return unused("TrySkipPreviousAsync", op);
+        return command("TrySkipPreviousAsync", "skip", op);
     }
     HRESULT STDMETHODCALLTYPE TryChangeChannelUpAsync(BoolOperation** op) noexcept override {
         return unused("TryChangeChannelUpAsync", op);
@@ -308,8 +532,8 @@ class Session final : public TrackedObject, public ISession {
         return E_NOTIMPL;
     }
 
-    // A play, pause or toggle: accepted or refused as the scenario says; an accepted one changes
-    // the session's status when the operation completes, as a player would.
+    // A play, pause, toggle or skip: accepted or refused as the scenario says; an accepted play,
+    // pause or toggle changes the session's status when the operation completes, as a player would.
     HRESULT command(const char* call, const char* target, BoolOperation** op) {
         const Record r = record();
         if (r.kind.empty()) {
@@ -328,8 +552,9 @@ class Session final : public TrackedObject, public ISession {
         if (toggle) {
             status = r.get("status", "playing") == "playing" ? "paused" : "playing";
         }
+        const bool skip = std::string_view(target) == "skip";
         operation->finish_after(delay, hr, refuse ? 0 : 1);
-        if (!refuse && SUCCEEDED(hr) && delay >= 0) {
+        if (!refuse && !skip && SUCCEEDED(hr) && delay >= 0) {
             const std::string k = key();
             run_later(delay, [k, status] { scenario().set("media.session", k, "status", status); });
         }
@@ -344,7 +569,8 @@ class SessionList final : public TrackedObject, public IVectorView<ISession*> {
         : TrackedObject("SessionList", {}), sessions_(std::move(sessions)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
-        if (id == IID_IUnknown || id == kIidInspectable || id == kIidVectorViewOfSession || id == kIidAgileObject) {
+        if (id == IID_IUnknown || id == kIidInspectable || id == kIidVectorViewOfSession ||
+            id == kIidAgileObject) {
             *out = static_cast<IVectorView<ISession*>*>(this);
             add_ref();
             return S_OK;
@@ -380,7 +606,8 @@ class SessionList final : public TrackedObject, public IVectorView<ISession*> {
         *found = 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetMany(UINT32 start, UINT32 capacity, ISession** items, UINT32* n) noexcept override {
+    HRESULT STDMETHODCALLTYPE GetMany(UINT32 start, UINT32 capacity, ISession** items,
+                                      UINT32* n) noexcept override {
         *n = 0;
         for (UINT32 i = start; i < sessions_.size() && *n < capacity; ++i) {
             items[(*n)++] = sessions_[i];
@@ -442,7 +669,8 @@ class ManagerFactory final : public TrackedObject, public IActivationFactory, pu
     ManagerFactory() : TrackedObject("ManagerFactory", {}) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
-        if (id == IID_IUnknown || id == kIidInspectable || id == kIidActivationFactory || id == kIidAgileObject) {
+        if (id == IID_IUnknown || id == kIidInspectable || id == kIidActivationFactory ||
+            id == kIidAgileObject) {
             *out = static_cast<IActivationFactory*>(this);
         } else if (id == kIidManagerStatics) {
             *out = static_cast<IManagerStatics*>(this);
@@ -478,7 +706,8 @@ class ManagerFactory final : public TrackedObject, public IActivationFactory, pu
 
 using namespace velora::e2e;
 
-extern "C" __declspec(dllexport) HRESULT WINAPI DllGetActivationFactory(HSTRING class_id, IActivationFactory** factory) {
+extern "C" __declspec(dllexport) HRESULT WINAPI
+    DllGetActivationFactory(HSTRING class_id, IActivationFactory** factory) {
     if (factory == nullptr) {
         return E_POINTER;
     }
