@@ -61,6 +61,14 @@ TEST_F(Win32DesktopTest, DockWindowIsAHiddenNonActivatingTopmostLayeredToolWindo
     EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
+TEST_F(Win32DesktopTest, APressNeverActivatesADockWithOrWithoutASink) {
+    const DockWindowId id = make_dock();
+    const LPARAM left_press = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+    EXPECT_EQ(SendMessageW(to_hwnd(id), WM_MOUSEACTIVATE, 0, left_press), MA_NOACTIVATE);
+    desktop.set_message_sink(nullptr);
+    EXPECT_EQ(SendMessageW(to_hwnd(id), WM_MOUSEACTIVATE, 0, left_press), MA_NOACTIVATE);
+}
+
 TEST_F(Win32DesktopTest, ShowHideAndDestroyFollowTheWindow) {
     const DockWindowId id = make_dock();
     HWND hwnd = to_hwnd(id);

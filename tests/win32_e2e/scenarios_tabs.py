@@ -129,7 +129,7 @@ def scenario_hung_tab_provider(session):
     start_browser(session, [browser_window(hang="FindAll", delay="never")], others=[("music", "Song One")])
     session.wait_for_tiles(["video", "audio"], timeout=60, any_order=True, what="the browser's and the music tiles")
     # The browser plays a video (coral), the music player music (cyan).
-    browser = session.tile_states(2).index("video")
+    browser = session.last_states.index("video")  # as the wait saw it, not a later look
     music = 1 - browser
     pressed = press_bring_to_front(session, 2, browser)
     # While the provider hangs in its tab list: the dock grows under the pointer and the other

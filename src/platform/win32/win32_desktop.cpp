@@ -85,6 +85,12 @@ LRESULT Win32Desktop::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         }
         return 0;
     }
+    // A press on a dock never activates it: the window its tile brings forward must keep the
+    // foreground. WS_EX_NOACTIVATE says so on Windows; Wine 8 activates a window on a click
+    // regardless, sometimes after the raise, so the answer is given here too.
+    if (message == WM_MOUSEACTIVATE && docks_.count(hwnd) != 0) {
+        return MA_NOACTIVATE;
+    }
     if (sink_ == nullptr || docks_.count(hwnd) == 0) {
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }

@@ -15,9 +15,11 @@
 namespace {
 
 std::string narrow(const std::wstring& wide) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -40,7 +42,18 @@ void report_foreground() {
         }
     }
     if (was_ours) {
-        velora::e2e::log_event("background");
+        // Who took it: what a test needs to tell a window of the program from the system's.
+        DWORD pid = 0;
+        wchar_t title[256] = L"";
+        wchar_t class_name[256] = L"";
+        if (now != nullptr) {
+            GetWindowThreadProcessId(now, &pid);
+            GetWindowTextW(now, title, 256);
+            GetClassNameW(now, class_name, 256);
+        }
+        velora::e2e::log_event("background", velora::e2e::field("to_pid", std::to_string(pid)) + " " +
+                                                 velora::e2e::field("to_title", narrow(title)) + " " +
+                                                 velora::e2e::field("to_class", narrow(class_name)));
     }
 }
 
@@ -88,8 +101,8 @@ int wmain(int argc, wchar_t** argv) {
     int offset = 0;
     for (const std::wstring& title : titles) {
         // Top left, away from the dock at the bottom of the screen.
-        HWND w = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20 + offset,
-                                 20 + offset, 320, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        HWND w = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 20 + offset, 20 + offset, 320, 200, nullptr, nullptr, wc.hInstance, nullptr);
         if (w == nullptr) {
             return 4;
         }
