@@ -65,6 +65,10 @@ def scenario_hung_manager_request(session):
                  f"{shown - session.program_started:.1f} s after the start")
     assert first.time < shown, "the slate tile came before anything asked for the media service"
 
+    hovered = time.time()
+    session.hover_dock(1, 0)
+    session.note(f"the dock grows under the pointer while a request hangs: {session.tile_states(1, expand=1.0)} "
+                 f"{time.time() - hovered:.2f} s after the pointer came")
     pressed = session.press_tile(1, 0, until=lambda down: session.first("player-music", "foreground", since=down))
     front = session.wait_event("player-music", "foreground", since=pressed, timeout=5)
     running = [e for e in session.events("media") if e.name == "RequestAsync" and e.time <= pressed]

@@ -7,10 +7,8 @@ import struct
 import time
 import zlib
 
-import dock_geometry
 from desktop_session import wait_for
 from scenarios_media import POLL, audio_session, media_session
-from test_media import tile_card  # the card's geometry, shared with the Linux end-to-end tests
 
 COVER = (236, 48, 196)  # a colour nothing else on the card has
 
@@ -38,12 +36,7 @@ def glyph_brightness(image, centre):
 
 def open_card(session):
     """Opens the card of the single tile with a right press; returns its geometry once it shows."""
-    expanded = dock_geometry.bottom_dock(1, 1.0)
-    session.press_tile(1, 0, button=3)
-    card = tile_card(expanded)
-    wait_for(lambda: dock_geometry.is_card(session.shot("card").px(*card["probe"])), 3, "the tile card")
-    time.sleep(0.4)  # the card fades in before it takes presses
-    return card
+    return session.open_tile_card(1, 0)
 
 
 def cover_centre(card):
@@ -65,7 +58,9 @@ def start_music(session, **fields):
 
 
 def press_and_time(session, card, button, call):
-    pressed = session.press(*card[button], settle=0.05)
+    # Held until the call is seen: a press can go down and up between two looks of a loaded program.
+    pressed = session.press(*card[button], settle=0.05,
+                            until=lambda down: session.first("media", call, since=down, key="music"))
     event = session.wait_event("media", call, since=pressed, timeout=5, key="music")
     return event.time - pressed
 
