@@ -7,6 +7,7 @@ import struct
 import time
 import zlib
 
+import dock_geometry
 from desktop_session import wait_for
 from scenarios_media import POLL, audio_session, media_session
 
