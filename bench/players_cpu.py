@@ -69,7 +69,7 @@ def phase(session, seconds, argv=None, name=None):
 
 def measure(count, args, helper, tones, program):
     from desktop_session import DesktopSession
-    session = DesktopSession(f"players-cpu-{count}", "/tmp/velora-players-cpu")
+    session = DesktopSession(f"players-cpu-{count}", f"/tmp/velora-players-cpu/{os.getpid()}")
     session.env["NO_AT_BRIDGE"] = "1"
     try:
         session.start_x()
@@ -106,7 +106,7 @@ def measure(count, args, helper, tones, program):
 def warm_up_mixer(seconds=5.0):
     """One unmeasured pavucontrol start: a first GTK start probes OpenGL and caches the answer."""
     from desktop_session import DesktopSession
-    session = DesktopSession("players-cpu-warm", "/tmp/velora-players-cpu")
+    session = DesktopSession("players-cpu-warm", f"/tmp/velora-players-cpu/{os.getpid()}")
     session.env["NO_AT_BRIDGE"] = "1"
     try:
         session.start_x()

@@ -36,12 +36,13 @@ void BM_RebuildDockTiles(benchmark::State& state) {
         return static_cast<float>(m.key.size() * 37 % 360);
     };
     const TileOptions options{false, order};
-    rebuild_dock_tiles(docks, items, options, hue, 0, 0);
+    TileScratch scratch;
+    rebuild_dock_tiles(scratch, docks, items, options, hue, 0, 0);
     long allocations = 0;
     long rebuilds = 0;
     for (auto _ : state) {
         const long before = bench::allocations();
-        rebuild_dock_tiles(docks, items, options, hue, -1, -1);
+        rebuild_dock_tiles(scratch, docks, items, options, hue, -1, -1);
         allocations += bench::allocations() - before;
         ++rebuilds;
         benchmark::DoNotOptimize(docks.data());
@@ -65,8 +66,9 @@ void BM_RebuildDockTilesChanging(benchmark::State& state) {
     };
     const TileOptions options{false, order};
     bool flip = false;
+    TileScratch scratch;
     for (auto _ : state) {
-        rebuild_dock_tiles(docks, flip ? a : b, options, hue, -1, -1);
+        rebuild_dock_tiles(scratch, docks, flip ? a : b, options, hue, -1, -1);
         flip = !flip;
         benchmark::DoNotOptimize(docks.data());
     }

@@ -3,12 +3,16 @@
 // filtering, grouping, matching, naming, classification and ordering. The same desktop two, four
 // and ten times over (with as many more executables) shows how the cost grows: linearly, since the
 // survey and the audio map are indexed once per poll instead of walked for every entry.
+// BM_PollWithCovers: the same desktop with a cover for every media session, one of which changes
+// track every tenth poll; its counters show that a picture is fetched once per change of it.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "../budget.h"
+#include "media/cover_art.h"
 #include "media/monitor.h"
+#include "platform/bitmap.h"
 #include "platform/fake/fake_audio_sessions.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_media_sessions.h"
@@ -93,6 +97,55 @@ void BM_Poll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Poll)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->ArgName("scale")->Unit(benchmark::kMicrosecond);
+
+void BM_PollWithCovers(benchmark::State& state) {
+    BusyDesktop desktop(1);
+    platform::Bitmap picture;
+    picture.width = platform::kCoverEdgePixels;
+    picture.height = platform::kCoverEdgePixels;
+    picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), 0xFF336699U);
+    int n = 0;
+    for (const auto& session : desktop.media.sessions) {
+        session->metadata->cover_source = "file:/covers/" + std::to_string(n++) + ".jpg";
+        session->cover = picture;
+    }
+    Monitor monitor(MonitorSources{desktop.audio, desktop.windows, desktop.media, desktop.clock});
+    monitor.poll();
+    int polls = 0;
+    int changes = static_cast<int>(desktop.media.sessions.size());  // the first pictures
+    for (auto _ : state) {
+        if (++polls % 10 == 0) {
+            desktop.media.sessions[0]->metadata->cover_source =
+                "file:/covers/track" + std::to_string(polls) + ".jpg";
+            ++changes;
+        }
+        desktop.clock.advance(std::chrono::milliseconds(900));
+        monitor.poll();
+        benchmark::DoNotOptimize(monitor.items().data());
+    }
+    int fetches = 0;
+    for (const auto& session : desktop.media.sessions) {
+        fetches += session->cover_fetches;
+    }
+    // A change seen by a poll is fetched once; one made in the last polls may still wait for its
+    // session's metadata period.
+    state.counters["picture_changes"] = static_cast<double>(changes);
+    state.counters["cover_fetches"] = static_cast<double>(fetches);
+    bench::report_budget(state, kBudgetMicroseconds, "200 us per poll (50 windows, 20 audio, 10 media)");
+}
+BENCHMARK(BM_PollWithCovers)->Unit(benchmark::kMicrosecond);
+
+// What a new picture costs the poll once it is decoded: its four drawn copies.
+void BM_MakeCoverArt(benchmark::State& state) {
+    platform::Bitmap picture;
+    picture.width = platform::kCoverEdgePixels;
+    picture.height = platform::kCoverEdgePixels;
+    picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), 0xFF336699U);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(make_cover_art("file:/covers/a.jpg", picture));
+    }
+}
+BENCHMARK(BM_MakeCoverArt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velora

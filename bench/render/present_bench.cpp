@@ -1,6 +1,7 @@
 // Presenting one seven-tile dock: layout, drawing on the Cairo canvas, the opacity pass and the
 // window update. Budgets: 1 ms at scale 1, 3 ms at scale 2 (2 ms at 1.5, between the two); the same
-// budgets hold with the tile card or the settings panel open above the tiles.
+// budgets hold with the tile card or the settings panel open above the tiles, and with the card's
+// media row and the tooltip showing a track's cover.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,8 +12,10 @@
 #include "../budget.h"
 #include "icons/icon_sizes.h"
 #include "layout/dock.h"
+#include "media/cover_art.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "platform/fake/fake_desktop.h"
+#include "platform/media_session_source.h"
 #include "render/present.h"
 
 namespace {
@@ -25,7 +28,10 @@ struct Scene {
     Dock dock;
     platform::Instant now = platform::Instant{} + std::chrono::seconds(100);
 
-    Scene(float scale, bool hovered, float activity, DockPanel panel = DockPanel::none()) {
+    // covers: every tile is a media session's entry (the card gets its media row) with its own
+    // cover, as the monitor hands them out.
+    Scene(float scale, bool hovered, float activity, DockPanel panel = DockPanel::none(),
+          bool covers = false) {
         desktop.record = false;
         platform::DisplayInfo display;
         display.device_name = "\\\\.\\DISPLAY1";
@@ -46,6 +52,13 @@ struct Scene {
             m.title = "Track number " + std::to_string(i);
             m.artist = "Artist";
             m.state = states[i % 4];
+            if (covers) {
+                m.aumid = "Player" + std::to_string(i);
+                m.controllable = true;
+                m.can_previous = true;
+                m.can_next = i != 2;  // the card's entry has one button dimmed
+                m.cover = cover_picture(i);
+            }
             dock.tiles.push_back(m);
         }
         if (hovered) {
@@ -56,6 +69,20 @@ struct Scene {
         }
         dock.panel = std::move(panel);
         settings.language = Language::English;
+    }
+
+    // A decoded cover of the largest drawn size, with a gradient so no copy is a flat colour.
+    static CoverRef cover_picture(int n) {
+        const int edge = platform::kCoverEdgePixels;
+        platform::Bitmap b = platform::blank_bitmap(edge, edge);
+        for (int y = 0; y < edge; ++y) {
+            for (int x = 0; x < edge; ++x) {
+                b.pixels[static_cast<std::size_t>(y * edge + x)] =
+                    0xFF000000U | (static_cast<std::uint32_t>(n * 30) << 16) |
+                    (static_cast<std::uint32_t>(x * 3) << 8) | static_cast<std::uint32_t>(y * 3);
+            }
+        }
+        return make_cover_art("bench:" + std::to_string(n), b);
     }
 };
 
@@ -69,9 +96,10 @@ const char* budget_label(float scale) {
                            : "3 ms at scale 2";
 }
 
-void run(benchmark::State& state, bool hovered, float activity, DockPanel panel = DockPanel::none()) {
+void run(benchmark::State& state, bool hovered, float activity, DockPanel panel = DockPanel::none(),
+         bool covers = false) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
-    Scene scene(scale, hovered, activity, std::move(panel));
+    Scene scene(scale, hovered, activity, std::move(panel), covers);
     platform::cairo::CairoCanvasFactory cairo;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     for (auto _ : state) {
@@ -187,6 +215,14 @@ void BM_PresentAnimatingIcons(benchmark::State& state) {
 void BM_PresentWithTileCard(benchmark::State& state) {
     run(state, false, 1.0F, DockPanel::tile_card("demo:2"));
 }
+// The card of a media session's entry: its media row with the cover, the texts and the three
+// buttons (next dimmed); and the tooltip with the hovered track's cover.
+void BM_PresentWithTileCardCover(benchmark::State& state) {
+    run(state, false, 1.0F, DockPanel::tile_card("demo:2"), true);
+}
+void BM_PresentHoveredTooltipCover(benchmark::State& state) {
+    run(state, true, 1.0F, DockPanel::none(), true);
+}
 void BM_PresentWithSettingsPanel(benchmark::State& state) {
     run(state, false, 1.0F, DockPanel::of(DockPanelKind::Settings));
 }
@@ -195,9 +231,10 @@ void BM_PresentWithSettingsPanel(benchmark::State& state) {
 // no kept picture fits, every call is drawn. The texts were shaped before (a fresh factory over the
 // program's text cache), as every text of a panel is once the panel has been shown in the session;
 // the Cold rows below keep nothing at all, not even shaped texts.
-void run_first_frame(benchmark::State& state, bool hovered, DockPanel panel, bool cold = false) {
+void run_first_frame(benchmark::State& state, bool hovered, DockPanel panel, bool cold = false,
+                     bool covers = false) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
-    Scene scene(scale, hovered, 1.0F, std::move(panel));
+    Scene scene(scale, hovered, 1.0F, std::move(panel), covers);
     const PresentSettings present{&scene.settings, false, std::nullopt};
     const auto texts = platform::cairo::make_cairo_text_cache();
     {
@@ -230,6 +267,12 @@ void BM_FirstFrameAboutPage(benchmark::State& state) {
 void BM_FirstFrameUserGuidePage(benchmark::State& state) {
     run_first_frame(state, false, DockPanel::of(DockPanelKind::UserGuidePage));
 }
+void BM_FirstFrameWithTileCardCover(benchmark::State& state) {
+    run_first_frame(state, false, DockPanel::tile_card("demo:2"), false, true);
+}
+void BM_FirstFrameTooltipCover(benchmark::State& state) {
+    run_first_frame(state, true, DockPanel::none(), false, true);
+}
 void BM_ColdFrameSevenTilesHovered(benchmark::State& state) {
     run_first_frame(state, true, DockPanel::none(), true);
 }
@@ -246,11 +289,11 @@ void BM_ColdFrameUserGuidePage(benchmark::State& state) {
 // The frame in which a panel opens or the tooltip appears over a dock shown before: the tiles and
 // the body are kept (they move down the window by whole units when a panel opens above them), the
 // new part is drawn.
-void run_opening(benchmark::State& state, bool hovered, DockPanel panel) {
+void run_opening(benchmark::State& state, bool hovered, DockPanel panel, bool covers = false) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
-    Scene scene(scale, false, 1.0F);
+    Scene scene(scale, false, 1.0F, DockPanel::none(), covers);
     const PresentSettings present{&scene.settings, false, std::nullopt};
-    Scene opened(scale, hovered, 1.0F, std::move(panel));
+    Scene opened(scale, hovered, 1.0F, std::move(panel), covers);
     for (auto _ : state) {
         state.PauseTiming();
         platform::cairo::CairoCanvasFactory cairo;
@@ -268,6 +311,12 @@ void BM_ShowingTooltip(benchmark::State& state) {
 }
 void BM_OpeningTileCard(benchmark::State& state) {
     run_opening(state, false, DockPanel::tile_card("demo:2"));
+}
+void BM_ShowingTooltipCover(benchmark::State& state) {
+    run_opening(state, true, DockPanel::none(), true);
+}
+void BM_OpeningTileCardCover(benchmark::State& state) {
+    run_opening(state, false, DockPanel::tile_card("demo:2"), true);
 }
 void BM_OpeningSettingsPanel(benchmark::State& state) {
     run_opening(state, false, DockPanel::of(DockPanelKind::Settings));
@@ -316,9 +365,13 @@ BENCHMARK(BM_PresentAnimating)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_PresentSevenIcons)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentAnimatingIcons)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWithTileCardCover)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentHoveredTooltipCover)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameWithTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameWithTileCardCover)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameTooltipCover)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameWithSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameLanguagePage)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameAboutPage)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
@@ -329,6 +382,8 @@ BENCHMARK(BM_ColdFrameWithSettingsPanel)->Arg(100)->Arg(200)->Unit(benchmark::kM
 BENCHMARK(BM_ColdFrameUserGuidePage)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowingTooltip)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpeningTileCard)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowingTooltipCover)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpeningTileCardCover)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpeningSettingsPanel)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentTileCardDraggingVolume)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSettingsDraggingOpacity)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -12,28 +12,7 @@
 namespace velora {
 namespace {
 
-// One taken item with what its order compares, gathered once per dock and rebuild.
-struct Entry {
-    const MediaItem* item = nullptr;
-    std::string_view sort_name;  // lower-cased name, or the raw name when it is ASCII
-    bool fold_ascii = false;     // sort_name still needs A..Z folded while comparing
-    int rank = 0;
-    std::int32_t hue_key = 0;  // the hue mapped onto a signed integer in IEEE total order
-};
-
-// Scratch that keeps its capacity across rebuilds, so a rebuild that changes nothing allocates
-// nothing. The UI thread is the only caller.
-struct Scratch {
-    std::vector<Entry> entries;
-    std::vector<std::string> lowered;  // lower-cased non-ASCII names, indexed like entries
-    std::vector<const MediaItem*> merged;
-    std::vector<std::int32_t> hue_keys;  // per snapshot item
-};
-
-Scratch& scratch() {
-    thread_local Scratch s;
-    return s;
-}
+using Entry = TileScratch::Entry;
 
 // Maps a float onto an integer whose signed order is the IEEE 754 total order.
 std::int32_t total_order_key(float f) {
@@ -174,9 +153,8 @@ bool same_items(const std::vector<MediaItem>& tiles, const List& next) {
     return true;
 }
 
-void rebuild_one(Dock& dock, const MediaSnapshot& items, const TileOptions& options,
+void rebuild_one(TileScratch& s, Dock& dock, const MediaSnapshot& items, const TileOptions& options,
                  const std::vector<std::int32_t>& hue_keys, bool frozen) {
-    Scratch& s = scratch();
     s.entries.clear();
     if (s.lowered.size() < items.size()) {
         s.lowered.resize(items.size());
@@ -239,14 +217,14 @@ void rebuild_one(Dock& dock, const MediaSnapshot& items, const TileOptions& opti
 
 }  // namespace
 
-void rebuild_dock_tiles(std::vector<Dock>& docks, const MediaSnapshot& items, const TileOptions& options,
-                        const IconHueLookup& icon_hue, std::int32_t cursor_x, std::int32_t cursor_y) {
-    Scratch& s = scratch();
+void rebuild_dock_tiles(TileScratch& s, std::vector<Dock>& docks, const MediaSnapshot& items,
+                        const TileOptions& options, const IconHueLookup& icon_hue, std::int32_t cursor_x,
+                        std::int32_t cursor_y) {
     if (options.sort == IconOrder::Color) {
         gather_hues(items, icon_hue, s.hue_keys);
     }
     for (Dock& dock : docks) {
-        rebuild_one(dock, items, options, s.hue_keys, cursor_over(dock, cursor_x, cursor_y));
+        rebuild_one(s, dock, items, options, s.hue_keys, cursor_over(dock, cursor_x, cursor_y));
     }
 }
 

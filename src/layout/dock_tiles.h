@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,29 @@ struct TileOptions {
     IconOrder sort = IconOrder::Playback;
 };
 
+// What a rebuild works in, kept by its caller between rebuilds so that one that changes nothing
+// allocates nothing (the application state keeps the UI thread's).
+struct TileScratch {
+    // One taken item with what its order compares, gathered once per dock and rebuild.
+    struct Entry {
+        const MediaItem* item = nullptr;
+        std::string_view sort_name;  // lower-cased name, or the raw name when it is ASCII
+        bool fold_ascii = false;     // sort_name still needs A..Z folded while comparing
+        int rank = 0;
+        std::int32_t hue_key = 0;  // the hue mapped onto a signed integer in IEEE total order
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> lowered;  // lower-cased non-ASCII names, indexed like entries
+    std::vector<const MediaItem*> merged;
+    std::vector<std::int32_t> hue_keys;  // per snapshot item
+};
+
 // Recomputes every dock's tiles from the shown items and marks the docks whose list changed dirty.
 // While the cursor (screen pixels) is over a dock's window, that dock keeps its current order and
 // appends newcomers. `icon_hue` is consulted only for the color order and may be empty otherwise.
-void rebuild_dock_tiles(std::vector<Dock>& docks, const MediaSnapshot& items, const TileOptions& options,
-                        const IconHueLookup& icon_hue, std::int32_t cursor_x, std::int32_t cursor_y);
+void rebuild_dock_tiles(TileScratch& scratch, std::vector<Dock>& docks, const MediaSnapshot& items,
+                        const TileOptions& options, const IconHueLookup& icon_hue, std::int32_t cursor_x,
+                        std::int32_t cursor_y);
 
 // Same length and every pair equal field by field.
 bool tiles_equal(std::span<const MediaItem> a, std::span<const MediaItem> b);

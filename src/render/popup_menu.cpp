@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/pixels.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "render/widgets.h"
@@ -75,6 +76,25 @@ void draw_popup_menu(platform::Canvas& canvas, const PopupMenuLayout& layout,
                   e.enabled ? palette::kTextBright(0xF0) : palette::kTextMuted(0x66),
                   platform::TextAlign::Near, false);
     }
+}
+
+PaintedMenu paint_popup_menu(platform::CanvasFactory& canvases, std::span<const platform::MenuEntry> entries,
+                             int highlighted, float scale) {
+    const PopupMenuLayout layout = layout_popup_menu(entries);
+    PaintedMenu picture;
+    picture.width = pixels::ceil_size_px(layout.width, scale);
+    picture.height = pixels::ceil_size_px(layout.height, scale);
+    platform::Bitmap bmp = platform::blank_bitmap(picture.width, picture.height);
+    if (auto canvas = canvases.open(bmp, scale)) {
+        draw_popup_menu(*canvas, layout, entries, highlighted);
+        canvas->flush();
+    }
+    picture.pixels = std::move(bmp.pixels);
+    for (const RectF& row : layout.rows) {
+        picture.row_spans.emplace_back(static_cast<int>(row.y * scale),
+                                       static_cast<int>((row.y + row.height) * scale));
+    }
+    return picture;
 }
 
 }  // namespace velora

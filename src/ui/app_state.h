@@ -73,6 +73,7 @@ struct AppState {
     std::optional<platform::Instant> tray_click_at;
     bool swallow_tray_click = false;
     IconCache icon_cache;
+    TileScratch tile_scratch;  // what rebuilding the tile lists works in, kept between rebuilds
     std::uint64_t frame_count = 0;
     bool docks_hidden = false;
     bool left_was_down = false;

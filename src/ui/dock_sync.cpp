@@ -75,7 +75,7 @@ void rebuild_tiles(AppState& state, platform::Point cursor) {
             return icon->hue;
         };
     }
-    rebuild_dock_tiles(state.docks, state.items, options, icon_hue, cursor.x, cursor.y);
+    rebuild_dock_tiles(state.tile_scratch, state.docks, state.items, options, icon_hue, cursor.x, cursor.y);
 }
 
 void sync_docks(AppState& state) {

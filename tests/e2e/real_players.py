@@ -131,21 +131,40 @@ def private_folder(session, name, owner=None):
 
 def start_vlc(session, title, video):
     """cvlc playing, in a loop, a video (its window has no _NET_WM_PID) or the tone alone."""
-    user = player_user()
-    if user:
-        open_session_to(session)
     media_dir = private_folder(session, "vlc-media")
-    home = private_folder(session, "vlc-home", user)
-    runtime = private_folder(session, "vlc-run", user)
-    os.chmod(runtime, 0o700)
     media = os.path.join(media_dir, "clip.avi" if video else "tone.wav")
     if video:
         write_avi(media)
     else:
         write_tone(media, 4)
     os.chmod(media, 0o644)
-    argv = ["cvlc", "--no-video-title-show", "--loop", f"--meta-title={title}",
-            "--aout=pulse", *(() if video else ("--no-video",)), media]
+    return run_vlc(session, ["--no-video-title-show", "--loop", f"--meta-title={title}",
+                             *(() if video else ("--no-video",)), media])
+
+
+def start_vlc_playlist(session, tracks, seconds=20):
+    """cvlc playing a looping playlist of tones, one file per (name, frequency) named after it; the
+    playlist loops, so either skip is offered on every track."""
+    media_dir = private_folder(session, "vlc-playlist")
+    files = []
+    for name, frequency in tracks:
+        path = os.path.join(media_dir, f"{name}.wav")
+        write_tone(path, seconds, frequency=frequency)
+        os.chmod(path, 0o644)
+        files.append(path)
+    return run_vlc(session, ["--loop", "--no-video", *files])
+
+
+def run_vlc(session, arguments):
+    """cvlc with `arguments` on the session's sound server, as an unprivileged user when the tests
+    run as root (VLC refuses root)."""
+    user = player_user()
+    if user:
+        open_session_to(session)
+    home = private_folder(session, "vlc-home", user)
+    runtime = private_folder(session, "vlc-run", user)
+    os.chmod(runtime, 0o700)
+    argv = ["cvlc", "--aout=pulse", *arguments]
     if user:
         argv = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups", *argv]
     return session.spawn("vlc", argv, extra_env={"HOME": home, "XDG_RUNTIME_DIR": runtime,

@@ -25,7 +25,7 @@ sys.path.insert(0, HERE)
 
 
 # The modules of the default run. Others (measurements such as test_hostile) run by name: --one.
-TEST_MODULES = ["test_desktop", "test_media", "test_tracks", "test_recovery", "test_real_apps", "test_first_run",
+TEST_MODULES = ["test_desktop", "test_media", "test_tracks", "test_covers", "test_recovery", "test_real_apps", "test_first_run",
                 "test_no_compositor"]
 
 

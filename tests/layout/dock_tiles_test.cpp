@@ -31,7 +31,7 @@ class TilesTest : public ::testing::Test {
 
     void rebuild(const MediaSnapshot& items, TileOptions options = {}, const IconHueLookup& hue = {},
                  std::int32_t cx = -100000, std::int32_t cy = -100000) {
-        rebuild_dock_tiles(docks, items, options, hue, cx, cy);
+        rebuild_dock_tiles(scratch, docks, items, options, hue, cx, cy);
     }
 
     void clear_dirty() {
@@ -41,6 +41,7 @@ class TilesTest : public ::testing::Test {
     }
 
     std::vector<Dock> docks;
+    TileScratch scratch;
 };
 
 TEST_F(TilesTest, EmptySnapshotEmptiesDocksAndMarksOnlyThoseThatHadTiles) {
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"minimised window", ScreenRect{-32000, -32000, -31840, -31972}, true, false},
         ScreenCase{"minimised, only the top far off", ScreenRect{100, -32000, 300, -31970}, true, false},
         ScreenCase{"minimised, only the left far off", ScreenRect{-32000, 100, -31840, 500}, true, false},
-        ScreenCase{"left at the limit is still a position", ScreenRect{-29999, 100, -29000, 500}, false, false},
+        ScreenCase{"left at the limit is still a position", ScreenRect{-29999, 100, -29000, 500}, false,
+                   false},
         ScreenCase{"no window position", std::nullopt, true, false},
         ScreenCase{"negative centre truncates toward zero", ScreenRect{-3, 10, 2, 20}, true, false}));
 

@@ -287,6 +287,28 @@ TEST_F(MprisDeadline, AnInlinePictureIsTakenAndOneOverTheCapIsNone) {
     }
 }
 
+// The test's bus keeps the daemon's built-in limit of 128 open calls per connection. Names that
+// never answer hold one call each (their status read), so sixty of them leave room for the player
+// that answers; one call of each kind per name would fill the limit, and the bus would refuse the
+// answering player's reads.
+TEST_F(MprisDeadline, SixtyNamesThatNeverAnswerLeaveTheBusRoomForTheOthers) {
+    own_hung(60);
+    AnsweringPlayer good("org.mpris.MediaPlayer2.zgood", "Good Title");
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    for (int poll = 0; poll < 4; ++poll) {
+        SCOPED_TRACE(poll);
+        auto sessions = manager->sessions(kDeadline);
+        ASSERT_TRUE(sessions.has_value());
+        auto session = playing(*sessions);
+        ASSERT_NE(session, nullptr) << "the answering player is missing";
+        auto meta = session->fetch_metadata(kShortWait);
+        ASSERT_TRUE(meta.has_value());
+        EXPECT_EQ(meta->title, "Good Title");
+    }
+}
+
 TEST_F(MprisDeadline, APlayerThatStopsAnsweringKeepsItsLastState) {
     AnsweringPlayer good("org.mpris.MediaPlayer2.good", "Kept Title");
     MprisSessionSource source;

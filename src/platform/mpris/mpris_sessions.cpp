@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -221,15 +222,30 @@ MediaPlaybackStatus status_of(std::string_view text) {
 
 // The calls to the players, answered into their states. A poll sends its calls together and waits
 // for them until its deadline; a call still open then stays open (a late answer is still taken, at
-// a later poll), and the same question is not asked again while it is: a player that never answers
-// holds at most one call of each kind, so the bus's limit of open calls per connection is never
-// reached however many polls pass.
+// a later poll), and the same question is not asked again while it is. A name that has not answered
+// its status is asked nothing else: the other questions go when the status answer comes (within the
+// same poll, `on_status`), so a name that never answers holds one open call, not one of each kind,
+// and a bus with the daemon's built-in limit of 128 open calls per connection is not filled by a
+// few dozen such names (the bus then refuses every call, the answering players' too).
 class OpenCalls {
   public:
     enum class Ask { Pid, DesktopEntry, Status, Metadata, CanPrevious, CanNext };
 
     explicit OpenCalls(sd_bus* bus) : bus_(bus) {}
     OpenCalls(const OpenCalls&) = delete;
+
+    // Called when a player's status answer (one with a status) comes in during a poll's wait.
+    std::function<void(const std::shared_ptr<PlayerState>&)> on_status;
+
+    // Sends the question unless the poll under way has already asked it or it is still open.
+    bool send_once(const std::shared_ptr<PlayerState>& player, Ask ask) {
+        for (const auto& p : pending_) {
+            if (p->player == player && p->ask == ask && p->fresh) {
+                return true;
+            }
+        }
+        return send(player, ask);
+    }
     OpenCalls& operator=(const OpenCalls&) = delete;
 
     // A new poll: the calls closed since the last one, and those of players no longer wanted, go.
@@ -383,6 +399,11 @@ class OpenCalls {
                     if (auto s = read_capped_string(m)) {
                         player.status = status_of(*s);
                     }
+                }
+                if (player.status && p->fresh && p->calls->on_status) {
+                    // Copied first: sending adds to pending_, which holds `p`.
+                    const std::shared_ptr<PlayerState> ref = p->player;
+                    p->calls->on_status(ref);
                 }
                 break;
             case Ask::Metadata: {
@@ -632,6 +653,23 @@ class MprisManager final : public MediaSessionManager {
         std::optional<Instant> gone_since;  // when the name was last seen without an owner
     };
 
+    // The questions beside the status, each when its back-off allows.
+    void ask_the_rest(const std::shared_ptr<PlayerState>& ref, Instant now) {
+        PlayerState& state = *ref;
+        if (!state.app_id && !state.desktop_entry_answered) {
+            calls_.send_once(ref, OpenCalls::Ask::DesktopEntry);
+        }
+        if (now >= state.metadata_misses.next_ask) {
+            calls_.send_once(ref, OpenCalls::Ask::Metadata);
+        }
+        if (now >= state.can_previous_misses.next_ask) {
+            calls_.send_once(ref, OpenCalls::Ask::CanPrevious);
+        }
+        if (now >= state.can_next_misses.next_ask) {
+            calls_.send_once(ref, OpenCalls::Ask::CanNext);
+        }
+    }
+
     bool refresh(Instant deadline) {
         const Instant now = clock_.now();
         calls_.begin_poll([this](const PlayerState& state) {
@@ -643,28 +681,24 @@ class MprisManager final : public MediaSessionManager {
             if (player.gone_since) {
                 continue;  // nobody to ask
             }
-            if (!state.app_id) {
-                if (!state.pid) {
-                    calls_.send(player.state, OpenCalls::Ask::Pid);
-                }
-                if (!state.desktop_entry_answered) {
-                    calls_.send(player.state, OpenCalls::Ask::DesktopEntry);
-                }
+            if (!state.app_id && !state.pid) {
+                calls_.send(player.state, OpenCalls::Ask::Pid);  // answered by the bus itself
             }
             if (now >= state.status_misses.next_ask) {
                 calls_.send(player.state, OpenCalls::Ask::Status);
             }
-            if (now >= state.metadata_misses.next_ask) {
-                calls_.send(player.state, OpenCalls::Ask::Metadata);
-            }
-            if (now >= state.can_previous_misses.next_ask) {
-                calls_.send(player.state, OpenCalls::Ask::CanPrevious);
-            }
-            if (now >= state.can_next_misses.next_ask) {
-                calls_.send(player.state, OpenCalls::Ask::CanNext);
+            // Only a player answering its status is asked the rest now; any other, when its
+            // status answer comes (calls_.on_status).
+            if (state.status && state.status_misses.count == 0) {
+                ask_the_rest(player.state, now);
             }
         }
-        if (!calls_.wait_until(deadline, clock_)) {
+        calls_.on_status = [this, now](const std::shared_ptr<PlayerState>& state) {
+            ask_the_rest(state, now);
+        };
+        const bool waited = calls_.wait_until(deadline, clock_);
+        calls_.on_status = nullptr;
+        if (!waited) {
             return false;
         }
         const Instant end = clock_.now();

@@ -20,7 +20,6 @@
 #include "platform/posix/posix_system.h"
 #include "render/app_icon.h"
 #include "render/popup_menu.h"
-#include "render/present.h"
 
 #include "platform/mpris/mpris_sessions.h"
 #include "platform/pulse/pulse_sessions.h"
@@ -29,59 +28,6 @@
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_icon_source.h"
 // clang-format on
-
-namespace {
-
-using velora::platform::Bitmap;
-using velora::platform::cairo::CairoCanvasFactory;
-
-std::vector<velora::platform::sni::TrayPixmap> tray_pixmaps(CairoCanvasFactory& canvases) {
-    std::vector<velora::platform::sni::TrayPixmap> out;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        Bitmap bmp = velora::platform::blank_bitmap(size, size);
-        if (auto canvas = canvases.open(bmp, 1.0F)) {
-            velora::draw_app_icon(*canvas, static_cast<float>(size));
-            canvas->flush();
-        }
-        velora::platform::sni::TrayPixmap p;
-        p.width = size;
-        p.height = size;
-        // The tray protocols take straight alpha.
-        for (std::uint32_t px : bmp.pixels) {
-            std::uint32_t a = px >> 24;
-            if (a == 0) {
-                p.argb.push_back(0);
-                continue;
-            }
-            auto un = [&](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-            p.argb.push_back(a << 24 | un(px >> 16 & 0xFF) << 16 | un(px >> 8 & 0xFF) << 8 | un(px & 0xFF));
-        }
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-
-velora::platform::x11::MenuPicture paint_menu(CairoCanvasFactory& canvases,
-                                              std::span<const velora::platform::MenuEntry> entries,
-                                              int highlighted, float scale) {
-    velora::PopupMenuLayout layout = velora::layout_popup_menu(entries);
-    velora::platform::x11::MenuPicture picture;
-    picture.width = velora::bitmap_extent(layout.width, scale);
-    picture.height = velora::bitmap_extent(layout.height, scale);
-    Bitmap bmp = velora::platform::blank_bitmap(picture.width, picture.height);
-    if (auto canvas = canvases.open(bmp, scale)) {
-        velora::draw_popup_menu(*canvas, layout, entries, highlighted);
-        canvas->flush();
-    }
-    picture.pixels = std::move(bmp.pixels);
-    for (const auto& row : layout.rows) {
-        picture.row_spans.emplace_back(static_cast<int>(row.y * scale),
-                                       static_cast<int>((row.y + row.height) * scale));
-    }
-    return picture;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace velora;
@@ -107,11 +53,17 @@ int main(int argc, char** argv) {
     platform::x11::X11Desktop desktop(std::move(connection));
     desktop.handle_termination_signals();
 
-    CairoCanvasFactory canvases;
-    desktop.set_tray_icons(tray_pixmaps(canvases));
+    platform::cairo::CairoCanvasFactory canvases;
+    std::vector<platform::sni::TrayPixmap> tray_icons;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        tray_icons.push_back({size, size, straight_alpha(app_icon_bitmap(canvases, size))});
+    }
+    desktop.set_tray_icons(std::move(tray_icons));
     desktop.set_menu_painter(
         [&canvases](std::span<const platform::MenuEntry> entries, int highlighted, float scale) {
-            return paint_menu(canvases, entries, highlighted, scale);
+            PaintedMenu menu = paint_popup_menu(canvases, entries, highlighted, scale);
+            return platform::x11::MenuPicture{menu.width, menu.height, std::move(menu.pixels),
+                                              std::move(menu.row_spans)};
         });
 
     platform::posix::PosixSystem system;

@@ -12,6 +12,8 @@
 //     --title-bytes N    a title of N bytes (repeated "Velora Hostile 日本 " cut to a whole character)
 //     --title TEXT       the title (default "Hostile Player")
 //     --blink-hz H       name taken and released H times a second (default 20)
+//     --art-url URL      an mpris:artUrl in the metadata; "%d" in it becomes the player's number
+//                        (1 for the first)
 //     --log PATH         each command received is appended as "<bus name> <method> <seconds>\n", the
 //                        seconds on the monotonic clock (the one Python's time.monotonic() reads)
 //
@@ -42,6 +44,7 @@ struct Options {
     std::string title = "Hostile Player";
     double blink_hz = 20.0;
     std::string log;
+    std::string art_url;
 };
 
 struct Player {
@@ -50,6 +53,7 @@ struct Player {
     std::string name;
     bool playing = true;
     bool owned = false;
+    int number = 1;
     const Options* options = nullptr;
     std::vector<sd_bus_message*> held;  // calls left unanswered on purpose
     ~Player() {
@@ -95,6 +99,13 @@ int append_metadata(sd_bus_message* reply, const Player& p) {
     r = r < 0 ? r : sd_bus_message_open_container(reply, 'a', "{sv}");
     r = r < 0 ? r : sd_bus_message_append(reply, "{sv}", "xesam:title", "s", p.options->title.c_str());
     r = r < 0 ? r : sd_bus_message_append(reply, "{sv}", "xesam:artist", "as", 1, "Hostile Artist");
+    if (r >= 0 && !p.options->art_url.empty()) {
+        std::string url = p.options->art_url;
+        if (auto at = url.find("%d"); at != std::string::npos) {
+            url.replace(at, 2, std::to_string(p.number));
+        }
+        r = sd_bus_message_append(reply, "{sv}", "mpris:artUrl", "s", url.c_str());
+    }
     r = r < 0 ? r : sd_bus_message_close_container(reply);
     r = r < 0 ? r : sd_bus_message_close_container(reply);
     return r;
@@ -145,7 +156,9 @@ int on_call(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) {
     int r = 0;
     if (method == "GetAll") {
         r = sd_bus_message_open_container(reply, 'a', "{sv}");
-        r = r < 0 ? r : sd_bus_message_append(reply, "{sv}", "PlaybackStatus", "s", p->playing ? "Playing" : "Paused");
+        r = r < 0 ? r
+                  : sd_bus_message_append(reply, "{sv}", "PlaybackStatus", "s",
+                                          p->playing ? "Playing" : "Paused");
         r = r < 0 ? r : sd_bus_message_open_container(reply, 'e', "sv");
         r = r < 0 ? r : sd_bus_message_append(reply, "s", "Metadata");
         r = r < 0 ? r : append_metadata(reply, *p);
@@ -194,6 +207,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.blink_hz = std::atof(v);
         } else if (a == "--log") {
             o.log = v;
+        } else if (a == "--art-url") {
+            o.art_url = v;
         } else {
             return false;
         }
@@ -213,6 +228,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < options.count; ++i) {
         auto p = std::make_unique<Player>();
         p->options = &options;
+        p->number = i + 1;
         p->name = i == 0 ? options.name : options.name + ".p" + std::to_string(i + 1);
         if (sd_bus_open_user(&p->bus) < 0 ||
             (options.mode != Mode::NeverReply &&
