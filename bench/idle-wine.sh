@@ -7,17 +7,21 @@
 # message on its behalf, after the first ten seconds (start-up left out), and its resident memory.
 # Wine is not Windows: these figures say what our code costs there, not what Windows charges.
 #
-# Usage: bench/idle-wine.sh [--seconds N] [--build DIR]   (DIR: the mingw build, default build/mingw)
+# Usage: bench/idle-wine.sh [--seconds N] [--runs N] [--build DIR]
+#   DIR: the mingw build, default build/mingw. With several runs the two programs alternate and
+#   the medians are printed after the runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=40
+runs=1
 build=build/mingw
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--seconds N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--seconds N] [--runs N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 exe=$build/src/platform/win32/VeloraMediaControl.exe
@@ -32,6 +36,8 @@ settle=10
 private_desktop_start
 xdotool mousemove 0 0 >/dev/null 2>&1 || true
 export VELORA_WINEPREFIX=$PWD/build/wine-bench VELORA_WINE_DISPLAY=$DISPLAY VELORA_WINE_TIMEOUT=$((seconds + 60))
+# A server an earlier run left behind (it lingers after its last program) would refuse --prepare.
+scripts/wine-run --stop
 scripts/wine-run --prepare
 # English chosen, as in the Linux measurement: the first start's language page stays away.
 appdata=$VELORA_WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/VeloraMediaControl
@@ -39,10 +45,11 @@ mkdir -p "$appdata"
 printf 'language=en\r\n' >"$appdata/config.ini"
 scripts/wine-run --stop
 
+# The prefix's live server: the newest, since the one an earlier --stop ended may still be exiting.
 server_pid() {
-  pgrep -f 'wineserver' | while read -r p; do
+  ps -e -o pid=,comm= --sort=-start_time | awk '$2 ~ /^wineserver/ {print $1}' | while read -r p; do
     grep -qz "WINEPREFIX=$VELORA_WINEPREFIX" "/proc/$p/environ" 2>/dev/null && echo "$p"
-  done | head -n1
+  done | awk 'NR == 1'  # reads every line: head would end the loop early, a failure under pipefail
 }
 
 # measure NAME EXE: prints "program_% server_% rss_kb"
@@ -52,12 +59,18 @@ measure() {
   scripts/wine-run "$file" >"$work/$name.log" 2>&1 &
   track_pid $!
   local pid=
-  for _ in $(seq 100); do
+  # Up to 60 s for Wine to start it: on a loaded machine a start in a fresh server takes a while.
+  for _ in $(seq 600); do
     # A Wine process names itself after its program, cut to the kernel's 15 characters.
-    pid=$(pgrep -f "$base" | while read -r p; do [ "$(cat /proc/$p/comm 2>/dev/null)" = "${base:0:15}" ] && echo "$p"; done | head -n1 || true)
+    # Only ours: other Wine prefixes on the machine may run a program of the same name.
+    pid=$(pgrep -f "$base" | while read -r p; do
+      [ "$(cat /proc/$p/comm 2>/dev/null)" = "${base:0:15}" ] &&
+        grep -qz "WINEPREFIX=$VELORA_WINEPREFIX" "/proc/$p/environ" 2>/dev/null && echo "$p"
+    done | head -n1 || true)
     [ -n "$pid" ] && break
     sleep 0.1
   done
+  [ -n "$pid" ] || { echo "idle-wine: $name did not start" >&2; return 1; }
   sleep "$settle"
   local server from_p from_s to_p to_s rss
   server=$(server_pid)
@@ -70,10 +83,21 @@ measure() {
     'BEGIN {printf "%.3f %.3f %d\n", (b - a) / 1e7 / span, (d - c) / 1e7 / span, rss}'
 }
 
-read -r p_prog p_server p_rss < <(measure program "$exe")
-read -r f_prog f_server f_rss < <(measure floor "$floor")
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+printf '%-8s %4s %12s %12s %10s\n' what run program_% wineserver_% rss_kb
+for run in $(seq "$runs"); do
+  read -r p_prog p_server p_rss < <(measure program "$exe")
+  read -r f_prog f_server f_rss < <(measure floor "$floor")
+  printf '%-8s %4s %12s %12s %10s\n' program "$run" "$p_prog" "$p_server" "$p_rss"
+  printf '%-8s %4s %12s %12s %10s\n' floor "$run" "$f_prog" "$f_server" "$f_rss"
+  echo "$p_prog $p_server $p_rss $f_prog $f_server $f_rss" >>"$work/runs"
+done
+col() { awk -v c="$1" '{print $c}' "$work/runs" | median; }
+p_prog=$(col 1); p_server=$(col 2); p_rss=$(col 3); f_prog=$(col 4); f_server=$(col 5); f_rss=$(col 6)
+above=$(awk '{printf "%.3f\n", ($1 + $2) - ($4 + $5)}' "$work/runs" | median)
+echo "medians of $runs run(s):"
 printf '%-8s %12s %12s %10s\n' what program_% wineserver_% rss_kb
 printf '%-8s %12s %12s %10s\n' program "$p_prog" "$p_server" "$p_rss"
 printf '%-8s %12s %12s %10s\n' floor "$f_prog" "$f_server" "$f_rss"
-awk -v a="$p_prog" -v b="$p_server" -v c="$f_prog" -v d="$f_server" \
-  'BEGIN {printf "above the idle clocks: %.3f points of one core (program and wineserver together)\n", (a + b) - (c + d)}'
+echo "above the idle clocks: $above points of one core (program and wineserver together, median of the runs)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"

@@ -1,13 +1,13 @@
-// Drawing the panels on the Cairo canvas at the scales docks run at: the settings panel (the
-// densest panel: texts, slider, switches, segments, legend) and, for comparison, the User Guide
+// Drawing the panels on the canvas (Cairo on Linux, GDI+ on Windows) at the scales docks run at: the settings
+// panel (the densest panel: texts, slider, switches, segments, legend) and, for comparison, the User Guide
 // page with its wrapped paragraphs. Drawing only; the bitmap is cleared outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
 #include "../budget.h"
+#include "bench_canvas.h"
 #include "layout/panel_blocks.h"
-#include "platform/cairo/cairo_canvas.h"
 #include "render/frame_inputs.h"
 #include "render/panels.h"
 
@@ -37,11 +37,12 @@ template <typename Draw>
 void run(benchmark::State& state, const FrameInputs& in, SizeF size, Draw draw) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     platform::Bitmap bmp = bitmap_for(size, scale);
+    bench::DirectCanvases canvases;
     for (auto _ : state) {
         state.PauseTiming();
         std::fill(bmp.pixels.begin(), bmp.pixels.end(), 0U);
         state.ResumeTiming();
-        auto canvas = platform::cairo::open_cairo_canvas(bmp, scale);
+        auto canvas = canvases.open(bmp, scale);
         draw(*canvas, in);
         canvas->flush();
         benchmark::DoNotOptimize(bmp.pixels.data());

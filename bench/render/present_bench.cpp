@@ -1,7 +1,7 @@
-// Presenting one seven-tile dock: layout, drawing on the Cairo canvas, the opacity pass and the
-// window update. Budgets: 1 ms at scale 1, 3 ms at scale 2 (2 ms at 1.5, between the two); the same
-// budgets hold with the tile card or the settings panel open above the tiles, and with the card's
-// media row and the tooltip showing a track's cover.
+// Presenting one seven-tile dock: layout, drawing on the canvas (Cairo on Linux, GDI+ on Windows),
+// the opacity pass and the window update. Budgets: 1 ms at scale 1, 3 ms at scale 2 (2 ms at 1.5,
+// between the two); the same budgets hold with the tile card or the settings panel open above the
+// tiles, and with the card's media row and the tooltip showing a track's cover.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../budget.h"
+#include "bench_canvas.h"
 #include "icons/icon_sizes.h"
 #include "layout/dock.h"
 #include "media/cover_art.h"
-#include "platform/cairo/cairo_canvas.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/media_session_source.h"
 #include "render/present.h"
@@ -96,14 +96,20 @@ const char* budget_label(float scale) {
                            : "3 ms at scale 2";
 }
 
+// The same frame again and again, as while the pointer rests on a dock or a panel stays open. The
+// first two frames are drawn before the timing (the second makes the layer pictures): they are the
+// first-frame rows below, and under Wine one of them costs more than a whole short run.
 void run(benchmark::State& state, bool hovered, float activity, DockPanel panel = DockPanel::none(),
          bool covers = false) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, hovered, activity, std::move(panel), covers);
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (int i = 0; i < 2; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
+    }
     for (auto _ : state) {
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -125,13 +131,13 @@ void BM_PresentAnimating(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, false, 1.0F);
     scene.dock.placement = Placement::Bottom;
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     int frame = 0;
     for (auto _ : state) {
         scene.dock.activity = 1.0F - static_cast<float>(frame % 60) / 59.0F;
         ++frame;
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -186,11 +192,14 @@ TileIconLookup icon_lookup() {
 void BM_PresentSevenIcons(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, false, 1.0F);
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     const TileIconLookup icons = icon_lookup();
+    for (int i = 0; i < 2; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, icons, scene.now);
+    }
     for (auto _ : state) {
-        present_dock(scene.dock, present, scene.desktop, cairo, icons, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, icons, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -199,14 +208,14 @@ void BM_PresentSevenIcons(benchmark::State& state) {
 void BM_PresentAnimatingIcons(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, false, 1.0F);
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
     const TileIconLookup icons = icon_lookup();
     int frame = 0;
     for (auto _ : state) {
         scene.dock.activity = 1.0F - static_cast<float>(frame % 60) / 59.0F;
         ++frame;
-        present_dock(scene.dock, present, scene.desktop, cairo, icons, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, icons, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -236,14 +245,10 @@ void run_first_frame(benchmark::State& state, bool hovered, DockPanel panel, boo
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, hovered, 1.0F, std::move(panel), covers);
     const PresentSettings present{&scene.settings, false, std::nullopt};
-    const auto texts = platform::cairo::make_cairo_text_cache();
-    {
-        platform::cairo::CairoCanvasFactory warm(texts);
-        present_dock(scene.dock, present, scene.desktop, warm, {}, scene.now);
-    }
+    bench::FreshCanvases fresh(cold);
+    present_dock(scene.dock, present, scene.desktop, fresh.next(), {}, scene.now);
     for (auto _ : state) {
-        platform::cairo::CairoCanvasFactory fresh(cold ? nullptr : texts);
-        present_dock(scene.dock, present, scene.desktop, fresh, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, fresh.next(), {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -296,11 +301,11 @@ void run_opening(benchmark::State& state, bool hovered, DockPanel panel, bool co
     Scene opened(scale, hovered, 1.0F, std::move(panel), covers);
     for (auto _ : state) {
         state.PauseTiming();
-        platform::cairo::CairoCanvasFactory cairo;
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        bench::CanvasFactory canvases;
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         state.ResumeTiming();
-        present_dock(opened.dock, present, opened.desktop, cairo, {}, opened.now);
+        present_dock(opened.dock, present, opened.desktop, canvases, {}, opened.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -328,13 +333,16 @@ void BM_PresentTileCardDraggingVolume(benchmark::State& state) {
     Scene scene(scale, false, 1.0F, DockPanel::tile_card("demo:2"));
     scene.dock.tiles[2].has_volume = true;
     scene.dock.hot = HotControl{HotKind::Volume, 0, 0};
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (int i = 0; i < 2; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
+    }
     int frame = 0;
     for (auto _ : state) {
         scene.dock.tiles[2].volume = static_cast<float>(frame % 1000) / 1000.0F;
         ++frame;
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
@@ -344,15 +352,18 @@ void BM_PresentSettingsDraggingOpacity(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0)) / 100.0F;
     Scene scene(scale, false, 1.0F, DockPanel::of(DockPanelKind::Settings));
     scene.dock.hot = HotControl{HotKind::Opacity, 0, 0};
-    platform::cairo::CairoCanvasFactory cairo;
+    bench::CanvasFactory canvases;
     const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (int i = 0; i < 2; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
+    }
     int frame = 0;
     for (auto _ : state) {
         // Back and forth over the whole range, 30 to 100 %.
         const int step = frame % 140;
         scene.settings.opacity = static_cast<std::uint8_t>(30 + (step < 70 ? step : 140 - step));
         ++frame;
-        present_dock(scene.dock, present, scene.desktop, cairo, {}, scene.now);
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now);
         benchmark::ClobberMemory();
     }
     velora::bench::report_budget(state, budget_us(scale), budget_label(scale));

@@ -118,10 +118,12 @@ void exit_program(AppState& state) {
         return;
     }
     state.quitting = true;
-    save_now(state);
+    // The monitor first: it finishes its poll while the settings reach the disk (a flush that can
+    // take a second on a busy disk), rather than after.
     if (state.monitor_link.has_value()) {
         send_shutdown(*state.monitor_link);
     }
+    save_now(state);
     remove_tray_icon(state);
     destroy_docks(state);
     state.desktop.events().post_quit();
@@ -132,10 +134,10 @@ void teardown(AppState& state) {
         APP_STATE_CELL = nullptr;
     }
     if (!state.quitting) {
-        save_now(state);
         if (state.monitor_link.has_value()) {
             send_shutdown(*state.monitor_link);
         }
+        save_now(state);
         destroy_docks(state);
     }
     state.icon_cache.entries.clear();

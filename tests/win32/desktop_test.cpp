@@ -278,6 +278,34 @@ TEST_F(Win32DesktopTest, AnIconTheShellRefusedGoesInOnTaskbarCreated) {
     EXPECT_FALSE(shell_has_icon(owner));
 }
 
+// The pointer is read again only when it can have moved: a move onto a dock by another program
+// (no input, but a mouse message to the dock) and off it again (read on every frame near a dock)
+// are both seen, as is a first read far from any dock.
+TEST_F(Win32DesktopTest, PointerMovedOntoADockAndOffItAgainIsSeen) {
+    const DockWindowId id = make_dock();
+    const std::vector<std::uint32_t> pixels(200U * 84U, 0xFF204060U);
+    desktop.update_dock_window(id, WindowBounds{40, 50, 200, 84}, PixelView{pixels.data(), 200, 84});
+    desktop.show_dock_window(id);
+    const auto seen_at = [this](int x, int y) {
+        if (SetCursorPos(x, y) == 0) {
+            return false;
+        }
+        // Up to a second for the move to come through: under Wine it goes by the X server.
+        for (int i = 0; i < 50; ++i) {
+            (void)desktop.drain_messages();
+            if (desktop.cursor_position() == std::optional<Point>(Point{x, y})) {
+                return true;
+            }
+            Sleep(20);
+        }
+        return false;
+    };
+    EXPECT_TRUE(seen_at(700, 600)) << "far from the dock";
+    EXPECT_TRUE(seen_at(100, 80)) << "onto the dock";
+    EXPECT_TRUE(seen_at(760, 640)) << "off the dock, far from it";
+    desktop.destroy_dock_window(id);
+}
+
 TEST_F(Win32DesktopTest, PointerQueriesAnswer) {
     const auto cursor = desktop.cursor_position();
     if (cursor) {

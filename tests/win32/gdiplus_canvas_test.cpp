@@ -311,7 +311,8 @@ int max_diff(const Bitmap& a, const Bitmap& b) {
     int worst = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            worst = std::max(worst, test::max_channel_diff(test::straight_at(a, x, y), test::straight_at(b, x, y)));
+            worst = std::max(worst,
+                             test::max_channel_diff(test::straight_at(a, x, y), test::straight_at(b, x, y)));
         }
     }
     return worst;
@@ -344,6 +345,45 @@ TEST(GdiplusLayers, ALayerDrawnAgainIsCompositedFromItsPictureAndLooksAsDrawnCal
     const Bitmap changed_direct = draw(120, 60, 1.5F, [](Canvas& c) { draw_layered_frame(c, 0xF000CCFF); });
     EXPECT_LE(max_diff(changed, changed_direct), 3);
 }
+
+// A frame whose layer comes before anything else is drawn: the picture is blended onto the target
+// before the canvas has made its drawing surface, and what is drawn after it (over part of it, or
+// nothing) must land on it as on the layer drawn call by call.
+void draw_layer_first(Canvas& c, bool overlay) {
+    c.begin_layer();
+    c.fill_round_rect_vgradient(RoundRect{RectF{6, 4, 50, 28}, 8}, 4, 32, 0xF0FFCC00, 0x80101820);
+    c.draw_text("Layer", RectF{10, 8, 44, 18}, TextStyle{11, true, 0xFFF1F5F9});
+    c.end_layer();
+    if (overlay) {
+        c.fill_round_rect(RoundRect{RectF{30, 10, 40, 24}, 6}, 0x803050FF);
+    }
+}
+
+class GdiplusLayerFirst : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GdiplusLayerFirst, APictureBlendedBeforeAnyDrawingLooksAsTheLayerDrawnCallByCall) {
+    const bool overlay = GetParam();
+    GdiplusCanvasFactory layered;
+    const auto frame = [&layered, overlay] {
+        Bitmap bmp = blank_bitmap(120, 60);
+        auto canvas = layered.open(bmp, 1.5F);
+        EXPECT_NE(canvas, nullptr);
+        if (canvas) {
+            draw_layer_first(*canvas, overlay);
+            canvas->flush();
+        }
+        return bmp;
+    };
+    frame();
+    frame();
+    ASSERT_EQ(layered.kept_pictures(), 1U);
+    const Bitmap composited = frame();
+    const Bitmap direct = draw(120, 60, 1.5F, [overlay](Canvas& c) { draw_layer_first(c, overlay); });
+    EXPECT_FALSE(test::all_transparent(composited));
+    EXPECT_LE(max_diff(direct, composited), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThenOverlayOrNothing, GdiplusLayerFirst, ::testing::Values(true, false));
 
 TEST(GdiplusTextMeasure, WidthsGrowWithTheTextAndTheSizeAndFollowTheWorldScale) {
     GdiplusCanvasFactory f;

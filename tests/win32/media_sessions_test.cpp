@@ -414,5 +414,16 @@ TEST_F(WinRtMediaSessionTest, CoverFetchOpensTheLastFetchedThumbnailWithoutWaiti
     EXPECT_EQ(thumbnail.opens, 1);
 }
 
+TEST_F(WinRtMediaSessionTest, CoverFetchWhoseOpenFailsHasEndedWithoutACover) {
+    FakeThumbnail thumbnail;
+    thumbnail.open.status = Error;
+    fake_.properties.thumbnail = &thumbnail;
+    ASSERT_TRUE(session_->fetch_metadata(milliseconds(1500)));
+    const auto cover = session_->start_cover_fetch(kCoverEdgePixels, milliseconds(1500));
+    const auto outcome = cover->wait(milliseconds(0));
+    ASSERT_TRUE(outcome);  // ended, not still running
+    EXPECT_EQ(*outcome, std::nullopt);
+}
+
 }  // namespace
 }  // namespace velora::platform::win32

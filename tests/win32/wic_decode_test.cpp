@@ -6,6 +6,7 @@
 #include <wincodec.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -234,6 +235,21 @@ TEST_F(WicDecodeTest, JpegDecodesToItsColour) {
     ASSERT_EQ(bitmap->height, 24);
     EXPECT_TRUE(close_to(bitmap->at(12, 12), 0xFFF08010U, 12)) << hex(bitmap->at(12, 12));
     EXPECT_TRUE(close_to(bitmap->at(0, 23), 0xFFF08010U, 12)) << hex(bitmap->at(0, 23));
+}
+
+TEST_F(WicDecodeTest, DecodeOnItsOwnThreadGivesTheSamePicture) {
+    const Bytes png = make_png(64, 32, split_columns(64, 32, 32, 0x00FF00FFU, 0x0000FFFFU));
+    const auto direct = decode_cover_wic(png, 16);
+    ASSERT_TRUE(direct);
+    const auto job = start_cover_decode(png, 16);
+    const auto outcome = job->wait(std::chrono::seconds(10));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, direct);
+
+    const auto broken = start_cover_decode(Bytes(png.begin(), png.begin() + 40), 16);
+    const auto none = broken->wait(std::chrono::seconds(10));
+    ASSERT_TRUE(none);  // ended
+    EXPECT_EQ(*none, std::nullopt);
 }
 
 struct HostileCase {

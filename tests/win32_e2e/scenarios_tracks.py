@@ -7,6 +7,7 @@ import struct
 import time
 import zlib
 
+import dock_geometry
 from desktop_session import wait_for
 from scenarios_media import POLL, audio_session, media_session
 
@@ -65,11 +66,23 @@ def press_and_time(session, card, button, call):
     return event.time - pressed
 
 
+def cover_pixels_above_the_dock(image):
+    """How many pixels of the cover's colour the tooltip's place above the one-tile dock shows."""
+    dock = dock_geometry.bottom_dock(1, 1.0)
+    cx = dock.slot_centre(0)[0]
+    return sum(1 for y in range(int(dock.y) - 90, int(dock.y), 2) for x in range(int(cx) - 200, int(cx) + 200, 2)
+               if near(image.px(x, y), COVER))
+
+
 def scenario_cover_and_skips(session):
-    """The session's thumbnail (a PNG file the double serves as a stream) shows as the card's
-    cover; previous and next from the card's media row reach the session as TrySkipPreviousAsync
-    and TrySkipNextAsync within a second."""
+    """The session's thumbnail (a PNG file the double serves as a stream) shows beside the title in
+    the tooltip and as the card's cover; previous and next from the card's media row reach the
+    session as TrySkipPreviousAsync and TrySkipNextAsync within a second."""
     start_music(session)
+    session.hover_dock(1, 0)
+    # The tooltip's cover is 32 px square: sampled every other pixel, some 250 of its pixels.
+    wait_for(lambda: cover_pixels_above_the_dock(session.shot("tooltip")) >= 150, 2 * POLL + 3, "the cover in the tooltip")
+    session.note(f"tooltip: {cover_pixels_above_the_dock(session.shot('tooltip'))} sampled pixels of the cover's colour")
     card = open_card(session)
     spot = cover_centre(card)
     wait_for(lambda: near(session.shot("cover").px(*spot), COVER), 2 * POLL + 3, "the cover in the card")
@@ -94,10 +107,14 @@ def scenario_cover_and_skips(session):
 
 def scenario_skip_not_offered_and_hung_cover(session):
     """A session that offers no next track: its button is drawn dimmed and a press on it does
-    nothing. The session's thumbnail never opens: the card shows the app's own picture instead,
+    nothing. The session's thumbnail never opens: the tooltip shows no cover and the card the app's
+    own picture instead,
     the open is cancelled at its bound, and a press that lands while it hangs still reaches the
     session within a second."""
     records = start_music(session, next="0", cover_open_delay="never")
+    session.hover_dock(1, 0)
+    time.sleep(1.0)
+    assert cover_pixels_above_the_dock(session.shot("tooltip")) == 0, "a cover that never opened shows in the tooltip"
     card = open_card(session)
     image = session.shot("buttons")
     previous, following = glyph_brightness(image, card["previous"]), glyph_brightness(image, card["next"])

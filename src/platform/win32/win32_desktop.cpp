@@ -78,6 +78,11 @@ Win32Desktop::~Win32Desktop() {
 }
 
 LRESULT Win32Desktop::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE ||
+        message == WM_NCMOUSEMOVE || message == WM_SETCURSOR) {
+        cursor_read_.message();
+        buttons_read_.message();
+    }
     if (taskbar_created_ != 0 && message == taskbar_created_) {
         // Explorer restarted and forgot every icon: put ours back with the tip it had.
         if (hwnd == tray_owner_) {
@@ -111,23 +116,65 @@ LRESULT Win32Desktop::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     return static_cast<LRESULT>(result.value);
 }
 
+namespace {
+
+// Within this many pixels of a dock window the pointer is read on every frame: the core's active
+// margin around a dock is a few pixels, and hover and drags follow the pointer there.
+constexpr std::int64_t kNearDock = 64;
+
+}  // namespace
+
+std::optional<std::uint32_t> Win32Desktop::last_input_tick() {
+    if (!last_input_known_) {
+        LASTINPUTINFO info{};
+        info.cbSize = sizeof info;
+        last_input_ = GetLastInputInfo(&info) != 0 ? std::optional<std::uint32_t>(info.dwTime) : std::nullopt;
+        last_input_known_ = true;
+    }
+    return last_input_;
+}
+
+bool Win32Desktop::near_a_dock(Point p) const {
+    for (const auto& [hwnd, b] : dock_bounds_) {
+        (void)hwnd;
+        if (p.x >= b.x - kNearDock && p.x < static_cast<std::int64_t>(b.x) + b.width + kNearDock &&
+            p.y >= b.y - kNearDock && p.y < static_cast<std::int64_t>(b.y) + b.height + kNearDock) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Read again only when it can have changed (win32_pointer_reads.h); otherwise as last read.
 std::optional<Point> Win32Desktop::cursor_position() {
     // A latched press is tested where it happened, wherever the pointer went since.
     if (press_at_ && (latched_left_ || latched_right_)) {
         return *press_at_;
     }
-    POINT p{};
-    if (GetCursorPos(&p) == 0) {
-        return std::nullopt;
+    const std::optional<std::uint32_t> input = last_input_tick();
+    if (!cursor_read_.due(input, cursor_ && near_a_dock(*cursor_))) {
+        return cursor_;
     }
-    return Point{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
+    POINT p{};
+    const bool ok = GetCursorPos(&p) != 0;
+    cursor_read_.read(ok, input, GetTickCount());
+    cursor_ = ok ? std::optional<Point>(Point{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)})
+                 : std::nullopt;
+    return cursor_;
 }
 
 MouseButtons Win32Desktop::mouse_buttons() {
+    const std::optional<std::uint32_t> input = last_input_tick();
+    // A latched press came as a message, which makes the read due as well.
+    if (!latched_left_ && !latched_right_ && !buttons_read_.due(input, buttons_.left || buttons_.right)) {
+        return buttons_;
+    }
     const auto down = [](int key) {
         return (static_cast<unsigned short>(GetAsyncKeyState(key)) & 0x8000U) != 0;
     };
-    const MouseButtons buttons{down(VK_LBUTTON) || latched_left_, down(VK_RBUTTON) || latched_right_};
+    buttons_ = MouseButtons{down(VK_LBUTTON), down(VK_RBUTTON)};
+    buttons_read_.read(true, input, GetTickCount());
+    const MouseButtons buttons{buttons_.left || latched_left_, buttons_.right || latched_right_};
     latched_left_ = false;
     latched_right_ = false;
     press_at_.reset();
@@ -165,6 +212,7 @@ void Win32Desktop::destroy_dock_window(DockWindowId window) {
     if (docks_.erase(hwnd) == 0) {
         return;
     }
+    dock_bounds_.erase(hwnd);
     if (hwnd == tray_owner_) {
         // The icon may have been put back on TaskbarCreated without the core knowing: take it
         // away with its window, and forget it so a later restart does not re-add it.

@@ -8,11 +8,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "platform/desktop.h"
+#include "platform/win32/portable/win32_pointer_reads.h"
 #include "platform/win32/win32_unique_handle.h"
 #include "platform/win32/win32_window_handle.h"
 
@@ -73,6 +75,10 @@ class Win32Desktop final : public Desktop, public EventSource {
 
   private:
     bool notify_add(HWND owner);
+    // The session's last-input tick, read once per wake (none when it cannot be read).
+    std::optional<std::uint32_t> last_input_tick();
+    // Whether `p` lies within kNearDock pixels of a dock window.
+    bool near_a_dock(Point p) const;
 
     SteadyClock clock_;
     WindowMessageSink* sink_ = nullptr;
@@ -84,6 +90,15 @@ class Win32Desktop final : public Desktop, public EventSource {
     bool latched_left_ = false;
     bool latched_right_ = false;
     std::optional<Point> press_at_;
+    // Each dock window's bounds as last updated, for near_a_dock.
+    std::map<HWND, WindowBounds> dock_bounds_;
+    // The pointer and buttons as last read, and when to read them again (win32_pointer_reads.h).
+    std::optional<Point> cursor_;
+    MouseButtons buttons_{};
+    PointerRead cursor_read_;
+    PointerRead buttons_read_;
+    std::optional<std::uint32_t> last_input_;
+    bool last_input_known_ = false;  // last_input_ was read since the last wake
     // The dock the tray icon belongs to, as last asked for whether or not the shell took it, so
     // that it can go in or come back when Explorer (re)starts.
     HWND tray_owner_ = nullptr;

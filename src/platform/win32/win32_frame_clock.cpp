@@ -63,6 +63,7 @@ void Win32Desktop::close_timer() {
 }
 
 WakeReason Win32Desktop::wait() {
+    last_input_known_ = false;  // input may come during the wait
     HANDLE handles[1] = {timer_.get()};
     const DWORD count = timer_ ? 1 : 0;
     const DWORD r = MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -76,6 +77,7 @@ WakeReason Win32Desktop::wait() {
 }
 
 DrainResult Win32Desktop::drain_messages() {
+    last_input_known_ = false;  // the messages taken in may carry input
     MSG msg{};
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != 0) {
         if (msg.message == WM_QUIT) {

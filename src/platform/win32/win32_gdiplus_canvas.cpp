@@ -13,6 +13,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <optional>
 #include <span>
@@ -68,8 +69,10 @@ struct GdiplusCanvasFactory::Fonts {
         // Wine on a Linux host may have none of the Windows families, not even the generic one's
         // (it looks for "Microsoft Sans Serif" and "Tahoma"); it does see the host's fonts. These
         // cover Latin and Chinese on a stock Debian.
-        static constexpr const wchar_t* kLatinFirst[] = {L"DejaVu Sans", L"Liberation Sans", L"Noto Sans CJK SC"};
-        static constexpr const wchar_t* kCjkFirst[] = {L"Noto Sans CJK SC", L"DejaVu Sans", L"Liberation Sans"};
+        static constexpr const wchar_t* kLatinFirst[] = {L"DejaVu Sans", L"Liberation Sans",
+                                                         L"Noto Sans CJK SC"};
+        static constexpr const wchar_t* kCjkFirst[] = {L"Noto Sans CJK SC", L"DejaVu Sans",
+                                                       L"Liberation Sans"};
         const std::span<const wchar_t* const> host =
             language == TextLanguage::English ? std::span<const wchar_t* const>(kLatinFirst) : kCjkFirst;
         for (const wchar_t* name : host) {
@@ -183,31 +186,21 @@ std::vector<Gdiplus::PointF> to_points(std::span<const PointF> points) {
 
 class GdiplusCanvasFactory::Direct final : public Canvas {
   public:
-    // With `oversample` above 1 the drawing goes into `samples`, `oversample` times larger each
-    // way, and flush() averages it down into `target`.
-    Direct(Gdiplus::GpBitmap* bitmap, Gdiplus::GpGraphics* graphics, float scale,
-                  GdiplusCanvasFactory::Fonts& fonts, Bitmap& target, int oversample,
-                  std::vector<std::uint32_t> samples)
-        : bitmap_(bitmap),
-          g_(graphics),
-          scale_(scale),
-          fonts_(fonts),
-          target_(target),
-          oversample_(oversample),
-          samples_(std::move(samples)) {
-        gp::GdipSetSmoothingMode(g_, Gdiplus::SmoothingModeAntiAlias);
-        gp::GdipSetPixelOffsetMode(g_, Gdiplus::PixelOffsetModeHighQuality);
-        gp::GdipSetInterpolationMode(g_, Gdiplus::InterpolationModeHighQualityBicubic);
-        gp::GdipSetCompositingQuality(g_, Gdiplus::CompositingQualityHighQuality);
-        gp::GdipSetTextRenderingHint(g_, Gdiplus::TextRenderingHintAntiAliasGridFit);
-        const float world = scale * static_cast<float>(oversample);
-        gp::GdipScaleWorldTransform(g_, world, world, Gdiplus::MatrixOrderAppend);
-    }
+    // With `oversample` above 1 the drawing goes into samples, `oversample` times larger each way,
+    // and flush() averages them down into `target`. Nothing is made before the first drawing call:
+    // a frame whose every layer comes from a kept picture only blends pictures onto the target, at
+    // its own size, and never makes a GDI+ bitmap, a graphics or the samples.
+    Direct(float scale, GdiplusCanvasFactory::Fonts& fonts, Bitmap& target, int oversample)
+        : scale_(scale), fonts_(fonts), target_(target), oversample_(oversample) {}
 
     ~Direct() override {
         flush();
-        gp::GdipDeleteGraphics(g_);
-        gp::GdipDisposeImage(bitmap_);
+        if (g_ != nullptr) {
+            gp::GdipDeleteGraphics(g_);
+        }
+        if (bitmap_ != nullptr) {
+            gp::GdipDisposeImage(bitmap_);
+        }
     }
 
     Direct(const Direct&) = delete;
@@ -216,53 +209,71 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
     // Composites a premultiplied picture over what is drawn so far, corner at target pixel (x, y),
     // whatever the clip. GDI+ draws straight into the memory its bitmap was made over, so once it
     // has flushed the pixels are blended here; each picture pixel covers its k x k samples, which
-    // the final averaging turns back into exactly that pixel over the averaged background.
+    // the final averaging turns back into exactly that pixel over the averaged background. Before
+    // anything is drawn the samples of a pixel would all be that pixel, so the picture is blended
+    // onto the target itself, with the same result.
     void composite(const Bitmap& picture, int x, int y) {
-        gp::GdipFlush(g_, Gdiplus::FlushIntentionSync);
-        const int k = oversample_;
-        std::uint32_t* dest = k > 1 ? samples_.data() : target_.pixels.data();
+        if (g_ != nullptr) {
+            gp::GdipFlush(g_, Gdiplus::FlushIntentionSync);
+        }
+        const bool into_samples = oversample_ > 1 && g_ != nullptr;
+        const int k = into_samples ? oversample_ : 1;
+        std::uint32_t* dest = into_samples ? samples_.get() : target_.pixels.data();
         const int dest_w = target_.width * k;
-        const int dest_h = target_.height * k;
-        for (int py = 0; py < picture.height; ++py) {
-            for (int px = 0; px < picture.width; ++px) {
-                const std::uint32_t src =
-                    picture.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) +
-                                   static_cast<std::size_t>(px)];
-                if (src == 0) {
-                    continue;
-                }
-                for (int j = 0; j < k; ++j) {
-                    const int dy = (y + py) * k + j;
-                    if (dy < 0 || dy >= dest_h) {
+        // The picture's part that lies on the target.
+        const int px0 = std::max(0, -x);
+        const int px1 = std::min(picture.width, target_.width - x);
+        const int py0 = std::max(0, -y);
+        const int py1 = std::min(picture.height, target_.height - y);
+        for (int py = py0; py < py1; ++py) {
+            const std::uint32_t* src_row =
+                picture.pixels.data() +
+                static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width);
+            for (int j = 0; j < k; ++j) {
+                std::uint32_t* row = dest + (static_cast<std::size_t>(y + py) * static_cast<std::size_t>(k) +
+                                             static_cast<std::size_t>(j)) *
+                                                static_cast<std::size_t>(dest_w);
+                for (int px = px0; px < px1; ++px) {
+                    const std::uint32_t src = src_row[px];
+                    if (src == 0) {
+                        continue;
+                    }
+                    std::uint32_t* d = row + static_cast<std::size_t>(x + px) * static_cast<std::size_t>(k);
+                    if ((src >> 24) == 255U) {
+                        std::fill_n(d, k, src);
                         continue;
                     }
                     for (int i = 0; i < k; ++i) {
-                        const int dx = (x + px) * k + i;
-                        if (dx < 0 || dx >= dest_w) {
-                            continue;
-                        }
-                        std::uint32_t& d =
-                            dest[static_cast<std::size_t>(dy) * static_cast<std::size_t>(dest_w) +
-                                 static_cast<std::size_t>(dx)];
-                        d = over(src, d);
+                        d[i] = over(src, d[i]);
                     }
                 }
             }
         }
+        dirty_ = dirty_ || into_samples;
     }
 
     float scale() const override { return scale_; }
 
     void fill_round_rect(const RoundRect& shape, Color color) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr || fill_in_samples(shape, [color](double) { return color; })) {
+            return;
+        }
         Path path;
         SolidBrush brush;
         if (trace_round_rect(path, shape) && gp::GdipCreateSolidFill(argb(color), brush.out()) == Ok) {
-            gp::GdipFillPath(g_, brush.get(), path.get());
+            gp::GdipFillPath(g, brush.get(), path.get());
         }
     }
 
     void fill_round_rect_vgradient(const RoundRect& shape, float y0, float y1, Color top,
                                    Color bottom) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr || fill_in_samples(shape, [y0, y1, top, bottom](double y) {
+                return y1 != y0 ? ramp(top, bottom, (y - y0) / (y1 - y0)) : top;
+            })) {
+            return;
+        }
         Path path;
         if (!trace_round_rect(path, shape)) {
             return;
@@ -270,7 +281,7 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
         if (!(y1 != y0)) {
             SolidBrush brush;
             if (gp::GdipCreateSolidFill(argb(top), brush.out()) == Ok) {
-                gp::GdipFillPath(g_, brush.get(), path.get());
+                gp::GdipFillPath(g, brush.get(), path.get());
             }
             return;
         }
@@ -280,72 +291,100 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
         // Tile wrap: beyond the two ends the ramp starts again.
         if (gp::GdipCreateLineBrush(&a, &b, argb(top), argb(bottom), Gdiplus::WrapModeTile, brush.out()) ==
             Ok) {
-            gp::GdipFillPath(g_, brush.get(), path.get());
+            gp::GdipFillPath(g, brush.get(), path.get());
         }
     }
 
     void stroke_round_rect(const RoundRect& shape, Color color, float width) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr) {
+            return;
+        }
         Path path;
         Pen pen;
         if (trace_round_rect(path, shape) && make_pen(pen, color, width, Gdiplus::LineCapRound)) {
-            gp::GdipDrawPath(g_, pen.get(), path.get());
+            gp::GdipDrawPath(g, pen.get(), path.get());
         }
     }
 
     void fill_polygon(std::span<const PointF> points, Color color) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr) {
+            return;
+        }
         if (points.size() < 3) {
             return;
         }
         const auto pts = to_points(points);
         SolidBrush brush;
         if (gp::GdipCreateSolidFill(argb(color), brush.out()) == Ok) {
-            gp::GdipFillPolygon(g_, brush.get(), pts.data(), static_cast<INT>(pts.size()),
+            gp::GdipFillPolygon(g, brush.get(), pts.data(), static_cast<INT>(pts.size()),
                                 Gdiplus::FillModeWinding);
         }
     }
 
     void fill_ellipse(const RectF& b, Color color) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr) {
+            return;
+        }
         if (!(b.width > 0.0F) || !(b.height > 0.0F)) {
             return;
         }
         SolidBrush brush;
         if (gp::GdipCreateSolidFill(argb(color), brush.out()) == Ok) {
-            gp::GdipFillEllipse(g_, brush.get(), b.x, b.y, b.width, b.height);
+            gp::GdipFillEllipse(g, brush.get(), b.x, b.y, b.width, b.height);
         }
     }
 
     void stroke_arc(PointF c, float radius, float start_deg, float sweep_deg, Color color,
                     float width) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr) {
+            return;
+        }
         if (!(radius > 0.0F) || sweep_deg == 0.0F) {
             return;
         }
         Pen pen;
         if (make_pen(pen, color, width, Gdiplus::LineCapRound)) {
-            gp::GdipDrawArc(g_, pen.get(), c.x - radius, c.y - radius, radius * 2.0F, radius * 2.0F,
-                            start_deg, sweep_deg);
+            gp::GdipDrawArc(g, pen.get(), c.x - radius, c.y - radius, radius * 2.0F, radius * 2.0F, start_deg,
+                            sweep_deg);
         }
     }
 
     void stroke_line(PointF a, PointF b, Color color, float width, LineCap cap) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr) {
+            return;
+        }
         Pen pen;
         if (make_pen(pen, color, width,
                      cap == LineCap::Round ? Gdiplus::LineCapRound : Gdiplus::LineCapFlat)) {
-            gp::GdipDrawLine(g_, pen.get(), a.x, a.y, b.x, b.y);
+            gp::GdipDrawLine(g, pen.get(), a.x, a.y, b.x, b.y);
         }
     }
 
     void stroke_polyline(std::span<const PointF> points, Color color, float width) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr) {
+            return;
+        }
         if (points.size() < 2) {
             return;
         }
         const auto pts = to_points(points);
         Pen pen;
         if (make_pen(pen, color, width, Gdiplus::LineCapRound)) {
-            gp::GdipDrawLines(g_, pen.get(), pts.data(), static_cast<INT>(pts.size()));
+            gp::GdipDrawLines(g, pen.get(), pts.data(), static_cast<INT>(pts.size()));
         }
     }
 
     void draw_image(const Bitmap& image, const RectF& dest) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr) {
+            return;
+        }
         if (image.empty() || !(dest.width > 0.0F) || !(dest.height > 0.0F) ||
             image.pixels.size() <
                 static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
@@ -363,12 +402,16 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
         if (gp::GdipCreateImageAttributes(attributes.out()) == Ok) {
             gp::GdipSetImageAttributesWrapMode(attributes.get(), Gdiplus::WrapModeTileFlipXY, 0, FALSE);
         }
-        gp::GdipDrawImageRectRect(g_, source.get(), dest.x, dest.y, dest.width, dest.height, 0.0F, 0.0F,
+        gp::GdipDrawImageRectRect(g, source.get(), dest.x, dest.y, dest.width, dest.height, 0.0F, 0.0F,
                                   static_cast<float>(image.width), static_cast<float>(image.height),
                                   Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
     }
 
     void draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) override {
+        Gdiplus::GpGraphics* const g = graphics();
+        if (g == nullptr) {
+            return;
+        }
         if (utf8.empty() || !(bounds.width > 0.0F) || !(bounds.height > 0.0F) || !(style.size > 0.0F)) {
             return;
         }
@@ -400,27 +443,144 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
         }
         const std::wstring text = to_wide(utf8);
         const Gdiplus::RectF rect(bounds.x, bounds.y, bounds.width, bounds.height);
-        gp::GdipDrawString(g_, text.c_str(), static_cast<INT>(text.size()), font.get(), &rect, format.get(),
+        gp::GdipDrawString(g, text.c_str(), static_cast<INT>(text.size()), font.get(), &rect, format.get(),
                            brush.get());
     }
 
     void set_text_language(TextLanguage language) override { language_ = language; }
 
+    // Kept until the graphics is made, then applied to it.
     void set_clip(const RectF& rect) override {
-        gp::GdipSetClipRect(g_, rect.x, rect.y, rect.width > 0.0F ? rect.width : 0.0F,
-                            rect.height > 0.0F ? rect.height : 0.0F, Gdiplus::CombineModeReplace);
-    }
-
-    void reset_clip() override { gp::GdipResetClip(g_); }
-
-    void flush() override {
-        gp::GdipFlush(g_, Gdiplus::FlushIntentionSync);
-        if (oversample_ > 1) {
-            downsample();
+        clip_ = RectF{rect.x, rect.y, rect.width > 0.0F ? rect.width : 0.0F,
+                      rect.height > 0.0F ? rect.height : 0.0F};
+        if (g_ != nullptr) {
+            gp::GdipSetClipRect(g_, clip_->x, clip_->y, clip_->width, clip_->height,
+                                Gdiplus::CombineModeReplace);
         }
     }
 
+    void reset_clip() override {
+        clip_.reset();
+        if (g_ != nullptr) {
+            gp::GdipResetClip(g_);
+        }
+    }
+
+    // Averages the samples down only when something was drawn or blended into them since.
+    void flush() override {
+        if (g_ == nullptr) {
+            return;
+        }
+        gp::GdipFlush(g_, Gdiplus::FlushIntentionSync);
+        if (oversample_ > 1 && dirty_) {
+            downsample();
+        }
+        dirty_ = false;
+    }
+
   private:
+    // Where the library does not anti-alias fills (Wine, which fills a region made of the path
+    // and blends through it: about 12 ms for a panel-sized fill over 16 samples a pixel), rounded
+    // rectangles, most of what a frame fills, are filled here, one span of sample centres inside
+    // the shape and the clip per sample row, as the library's own fill covers the samples.
+    // `colour_at(y)` is the straight colour of a row whose centre lies at layout y. False where
+    // the library must fill: without samples, or a radius of more than half a side (whose arcs
+    // overlap as the library's path makes them).
+    template <class ColourAt>
+    bool fill_in_samples(const RoundRect& shape, ColourAt colour_at) {
+        const RectF& r = shape.rect;
+        if (oversample_ <= 1 || samples_ == nullptr) {
+            return false;
+        }
+        if (!(r.width > 0.0F) || !(r.height > 0.0F)) {
+            return true;  // nothing to fill, as for the library
+        }
+        const double rad = shape.radius > 0.0F ? shape.radius : 0.0;
+        if (rad * 2.0 > r.width || rad * 2.0 > r.height) {
+            return false;
+        }
+        gp::GdipFlush(g_, Gdiplus::FlushIntentionSync);
+        const int k = oversample_;
+        const double unit = static_cast<double>(scale_) * k;  // samples per layout unit
+        const int sw = target_.width * k;
+        const int sh = target_.height * k;
+        const double left = r.x;
+        const double right = static_cast<double>(r.x) + r.width;
+        const double top = r.y;
+        const double bottom = static_cast<double>(r.y) + r.height;
+        double clip_left = 0.0;
+        double clip_top = 0.0;
+        double clip_right = sw;
+        double clip_bottom = sh;
+        if (clip_) {
+            clip_left = std::max(clip_left, clip_->x * unit);
+            clip_top = std::max(clip_top, clip_->y * unit);
+            clip_right = std::min(clip_right, (static_cast<double>(clip_->x) + clip_->width) * unit);
+            clip_bottom = std::min(clip_bottom, (static_cast<double>(clip_->y) + clip_->height) * unit);
+        }
+        // The first sample whose centre lies at or after `edge` (in samples).
+        const auto first_at = [](double edge) { return static_cast<int>(std::ceil(edge - 0.5)); };
+        const int j0 = std::max(0, first_at(std::max(top * unit, clip_top)));
+        const int j1 = std::min(sh, first_at(std::min(bottom * unit, clip_bottom)));
+        for (int j = j0; j < j1; ++j) {
+            const double y = (j + 0.5) / unit;
+            double from = left;
+            double to = right;
+            const double dy = y < top + rad ? top + rad - y : y > bottom - rad ? y - (bottom - rad) : 0.0;
+            if (dy > 0.0) {
+                if (dy >= rad) {
+                    continue;
+                }
+                const double half = std::sqrt(rad * rad - dy * dy);
+                from = left + rad - half;
+                to = right - rad + half;
+            }
+            const int i0 = std::max(0, first_at(std::max(from * unit, clip_left)));
+            const int i1 = std::min(sw, first_at(std::min(to * unit, clip_right)));
+            if (i0 >= i1) {
+                continue;
+            }
+            const std::uint32_t src = premultiplied(colour_at(y));
+            if (src == 0) {
+                continue;
+            }
+            std::uint32_t* row = samples_.get() + static_cast<std::size_t>(j) * static_cast<std::size_t>(sw);
+            if ((src >> 24) == 255U) {
+                std::fill(row + i0, row + i1, src);
+            } else {
+                for (int i = i0; i < i1; ++i) {
+                    row[i] = over(src, row[i]);
+                }
+            }
+        }
+        return true;
+    }
+
+    // A channel times a level of 255, rounded to the nearest level.
+    static std::uint32_t times(std::uint32_t channel, std::uint32_t level) {
+        const std::uint32_t t = channel * level + 128U;
+        return (t + (t >> 8)) >> 8;
+    }
+
+    static std::uint32_t premultiplied(Color c) {
+        const std::uint32_t a = c >> 24;
+        return (a << 24) | (times((c >> 16) & 0xFFU, a) << 16) | (times((c >> 8) & 0xFFU, a) << 8) |
+               times(c & 0xFFU, a);
+    }
+
+    // The linear gradient's straight colour at `t` of the way from `from` to `to`, the ramp starting
+    // again beyond either end (the tile wrap the library's brush is made with).
+    static Color ramp(Color from, Color to, double t) {
+        t -= std::floor(t);
+        Color out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const double a = (from >> shift) & 0xFFU;
+            const double b = (to >> shift) & 0xFFU;
+            out |= static_cast<Color>(std::lround(a + (b - a) * t)) << shift;
+        }
+        return out;
+    }
+
     // Premultiplied source over destination, each channel rounded to the nearest level.
     static std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
         const std::uint32_t keep = 255U - (src >> 24);
@@ -437,40 +597,112 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
         return out;
     }
 
-    // Box filter over premultiplied samples: the mean of each k x k block, channel by channel.
-    void downsample() {
+    // The GDI+ bitmap and graphics the calls draw with, made at the first call (over the samples,
+    // which start as the target's pixels, each repeated k x k); null when GDI+ cannot make them.
+    // Every call that draws asks for it, so it also marks the samples as drawn on.
+    Gdiplus::GpGraphics* graphics() {
+        if (g_ != nullptr) {
+            dirty_ = true;
+            return g_;
+        }
+        if (failed_) {
+            return nullptr;
+        }
+        failed_ = true;
+        if (oversample_ > 1) {
+            const std::size_t n = static_cast<std::size_t>(target_.width) *
+                                  static_cast<std::size_t>(target_.height) *
+                                  static_cast<std::size_t>(oversample_ * oversample_);
+            samples_.reset(new (std::nothrow) std::uint32_t[n]);
+            if (samples_ == nullptr) {
+                oversample_ = 1;  // drawn without oversampling rather than not at all
+            } else {
+                upsample();
+            }
+        }
         const int k = oversample_;
-        const auto sw = static_cast<std::size_t>(target_.width) * static_cast<std::size_t>(k);
-        const std::uint32_t n = static_cast<std::uint32_t>(k * k);
-        for (int y = 0; y < target_.height; ++y) {
-            for (int x = 0; x < target_.width; ++x) {
-                std::uint32_t sum[4] = {0, 0, 0, 0};
-                for (int j = 0; j < k; ++j) {
-                    const std::uint32_t* row = samples_.data() + (static_cast<std::size_t>(y) * k + j) * sw +
-                                               static_cast<std::size_t>(x) * k;
-                    for (int i = 0; i < k; ++i) {
-                        const std::uint32_t p = row[i];
-                        sum[0] += p & 0xFFU;
-                        sum[1] += (p >> 8) & 0xFFU;
-                        sum[2] += (p >> 16) & 0xFFU;
-                        sum[3] += p >> 24;
-                    }
-                }
-                const auto mean = [&](int c) { return (sum[c] + n / 2) / n; };
-                target_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(target_.width) +
-                               static_cast<std::size_t>(x)] =
-                    mean(0) | (mean(1) << 8) | (mean(2) << 16) | (mean(3) << 24);
+        const int w = target_.width * k;
+        const int h = target_.height * k;
+        BYTE* bits = reinterpret_cast<BYTE*>(k > 1 ? samples_.get() : target_.pixels.data());
+        if (gp::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, bits, &bitmap_) != Ok ||
+            bitmap_ == nullptr) {
+            bitmap_ = nullptr;
+            return nullptr;
+        }
+        if (gp::GdipGetImageGraphicsContext(bitmap_, &g_) != Ok || g_ == nullptr) {
+            g_ = nullptr;
+            return nullptr;
+        }
+        gp::GdipSetSmoothingMode(g_, Gdiplus::SmoothingModeAntiAlias);
+        gp::GdipSetPixelOffsetMode(g_, Gdiplus::PixelOffsetModeHighQuality);
+        gp::GdipSetInterpolationMode(g_, Gdiplus::InterpolationModeHighQualityBicubic);
+        gp::GdipSetCompositingQuality(g_, Gdiplus::CompositingQualityHighQuality);
+        gp::GdipSetTextRenderingHint(g_, Gdiplus::TextRenderingHintAntiAliasGridFit);
+        const float world = scale_ * static_cast<float>(k);
+        gp::GdipScaleWorldTransform(g_, world, world, Gdiplus::MatrixOrderAppend);
+        if (clip_) {
+            gp::GdipSetClipRect(g_, clip_->x, clip_->y, clip_->width, clip_->height,
+                                Gdiplus::CombineModeReplace);
+        }
+        failed_ = false;
+        dirty_ = true;
+        return g_;
+    }
+
+    // What is already in the target stays under the drawing: each pixel becomes its k x k samples.
+    void upsample() {
+        const auto k = static_cast<std::size_t>(oversample_);
+        const auto w = static_cast<std::size_t>(target_.width);
+        const std::size_t sw = w * k;
+        for (std::size_t y = 0; y < static_cast<std::size_t>(target_.height); ++y) {
+            std::uint32_t* first = samples_.get() + y * k * sw;
+            const std::uint32_t* src = target_.pixels.data() + y * w;
+            for (std::size_t x = 0; x < w; ++x) {
+                std::fill_n(first + x * k, k, src[x]);
+            }
+            for (std::size_t j = 1; j < k; ++j) {
+                std::copy_n(first, sw, first + j * sw);
             }
         }
     }
 
-    Gdiplus::GpBitmap* bitmap_;
-    Gdiplus::GpGraphics* g_;
+    // Box filter over premultiplied samples: the mean of each k x k block, channel by channel,
+    // rounded to the nearest level. Two channels are summed at once in each half of a word (k x k
+    // samples of at most 255 stay below 2^16 for k up to 16).
+    void downsample() {
+        const auto k = static_cast<std::size_t>(oversample_);
+        const std::size_t sw = static_cast<std::size_t>(target_.width) * k;
+        const std::uint32_t n = static_cast<std::uint32_t>(k * k);
+        for (std::size_t y = 0; y < static_cast<std::size_t>(target_.height); ++y) {
+            const std::uint32_t* block = samples_.get() + y * k * sw;
+            std::uint32_t* out = target_.pixels.data() + y * static_cast<std::size_t>(target_.width);
+            for (std::size_t x = 0; x < static_cast<std::size_t>(target_.width); ++x, block += k) {
+                std::uint32_t blue_red = 0;     // channels 0 and 2
+                std::uint32_t green_alpha = 0;  // channels 1 and 3
+                for (std::size_t j = 0; j < k; ++j) {
+                    const std::uint32_t* row = block + j * sw;
+                    for (std::size_t i = 0; i < k; ++i) {
+                        blue_red += row[i] & 0x00FF00FFU;
+                        green_alpha += (row[i] >> 8) & 0x00FF00FFU;
+                    }
+                }
+                const auto mean = [n](std::uint32_t sum) { return (sum + n / 2) / n; };
+                out[x] = mean(blue_red & 0xFFFFU) | (mean(green_alpha & 0xFFFFU) << 8) |
+                         (mean(blue_red >> 16) << 16) | (mean(green_alpha >> 16) << 24);
+            }
+        }
+    }
+
+    Gdiplus::GpBitmap* bitmap_ = nullptr;
+    Gdiplus::GpGraphics* g_ = nullptr;
+    bool failed_ = false;  // GDI+ could not make the bitmap or the graphics
+    bool dirty_ = false;   // the samples were drawn on since they were last averaged down
     float scale_;
     GdiplusCanvasFactory::Fonts& fonts_;
     Bitmap& target_;
     int oversample_;
-    std::vector<std::uint32_t> samples_;
+    std::unique_ptr<std::uint32_t[]> samples_;  // oversampled drawing, made with the graphics
+    std::optional<RectF> clip_;                 // layout units, applied to the graphics
     TextLanguage language_ = TextLanguage::English;
 };
 
@@ -507,6 +739,7 @@ bool fills_are_antialiased() {
 
 // Samples per pixel and direction where fills are not anti-aliased by the library.
 constexpr int kOversample = 4;
+static_assert(kOversample <= 16, "the box filter sums k x k samples in 16 bits");
 constexpr std::size_t kMaxSamples = std::size_t{1} << 26;
 
 }  // namespace
@@ -517,7 +750,8 @@ class GdiplusCanvasFactory::Measure final : public TextMeasure {
   public:
     explicit Measure(Fonts& fonts) : fonts_(fonts) {}
 
-    float text_width(std::string_view utf8, float size, bool bold, TextLanguage language, float scale) override {
+    float text_width(std::string_view utf8, float size, bool bold, TextLanguage language,
+                     float scale) override {
         if (utf8.empty() || !(size > 0.0F) || !(scale > 0.0F)) {
             return 0.0F;
         }
@@ -565,8 +799,8 @@ class GdiplusCanvasFactory::Measure final : public TextMeasure {
             const std::wstring text = to_wide(utf8);
             const Gdiplus::RectF room(0.0F, 0.0F, 1.0e6F, size * 4.0F);
             Gdiplus::RectF box;
-            if (gp::GdipMeasureString(graphics, text.c_str(), static_cast<INT>(text.size()), font.get(), &room,
-                                      format.get(), &box, nullptr, nullptr) == Ok) {
+            if (gp::GdipMeasureString(graphics, text.c_str(), static_cast<INT>(text.size()), font.get(),
+                                      &room, format.get(), &box, nullptr, nullptr) == Ok) {
                 width = box.Width;
             }
         }
@@ -588,7 +822,7 @@ TextMeasure* GdiplusCanvasFactory::text_measure() noexcept {
 }
 
 std::unique_ptr<GdiplusCanvasFactory::Direct> GdiplusCanvasFactory::open_direct(Bitmap& target,
-                                                                               float scale) noexcept {
+                                                                                float scale) noexcept {
     if (target.empty() ||
         target.pixels.size() <
             static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) ||
@@ -598,50 +832,17 @@ std::unique_ptr<GdiplusCanvasFactory::Direct> GdiplusCanvasFactory::open_direct(
     if (oversample_ == 0) {
         oversample_ = fills_are_antialiased() ? 1 : kOversample;
     }
-    int k = oversample_;
-    std::vector<std::uint32_t> samples;
-    if (k > 1 && static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) * k * k <=
-                     kMaxSamples) {
-        try {
-            samples.assign(target.pixels.size() * static_cast<std::size_t>(k * k), 0U);
-        } catch (const std::bad_alloc&) {
-            k = 1;
-        }
-    } else {
-        k = 1;
-    }
-    if (k > 1) {
-        // What is already in the target stays under the drawing.
-        const auto sw = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(k);
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            const std::size_t sx = i % sw;
-            const std::size_t sy = i / sw;
-            samples[i] =
-                target.pixels[(sy / static_cast<std::size_t>(k)) * static_cast<std::size_t>(target.width) +
-                              sx / static_cast<std::size_t>(k)];
-        }
-    }
-    const int w = target.width * k;
-    const int h = target.height * k;
-    BYTE* bits = reinterpret_cast<BYTE*>(k > 1 ? samples.data() : target.pixels.data());
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    if (gp::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, bits, &bitmap) != Ok ||
-        bitmap == nullptr) {
-        return nullptr;
-    }
-    Gdiplus::GpGraphics* graphics = nullptr;
-    if (gp::GdipGetImageGraphicsContext(bitmap, &graphics) != Ok || graphics == nullptr) {
-        gp::GdipDisposeImage(bitmap);
-        return nullptr;
-    }
-    // The vector's buffer moves with it, so the GDI+ bitmap keeps pointing at live memory.
-    auto* canvas = new (std::nothrow) Direct(bitmap, graphics, scale, *fonts_, target, k, std::move(samples));
-    if (canvas == nullptr) {
-        gp::GdipDeleteGraphics(graphics);
-        gp::GdipDisposeImage(bitmap);
-        return nullptr;
-    }
-    return std::unique_ptr<Direct>(canvas);
+    const int k = oversample_ > 1 && static_cast<std::size_t>(target.width) *
+                                             static_cast<std::size_t>(target.height) *
+                                             static_cast<std::size_t>(oversample_ * oversample_) <=
+                                         kMaxSamples
+                      ? oversample_
+                      : 1;
+    return std::unique_ptr<Direct>(new (std::nothrow) Direct(scale, *fonts_, target, k));
+}
+
+std::unique_ptr<Canvas> GdiplusCanvasFactory::open_unlayered(Bitmap& target, float scale) noexcept {
+    return open_direct(target, scale);
 }
 
 namespace {
@@ -684,8 +885,9 @@ std::unique_ptr<Canvas> GdiplusCanvasFactory::open(Bitmap& target, float scale) 
         return nullptr;
     }
     try {
-        return std::make_unique<render::LayeredCanvas>(std::make_unique<GdiplusBackend>(*this, std::move(direct)),
-                                                       &layers_, scale, target.width, target.height);
+        return std::make_unique<render::LayeredCanvas>(
+            std::make_unique<GdiplusBackend>(*this, std::move(direct)), &layers_, scale, target.width,
+            target.height);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

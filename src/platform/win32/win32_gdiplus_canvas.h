@@ -31,6 +31,10 @@ class GdiplusCanvasFactory final : public CanvasFactory {
     // Layer pictures kept and the bytes the cache holds.
     std::size_t kept_pictures() const { return layers_.pictures(); }
     std::size_t kept_bytes() const { return layers_.bytes(); }
+    // Forgets every layer picture; fonts and measured widths stay (a frame with nothing kept).
+    void drop_kept_layers() { layers_.clear(); }
+    // A canvas without layer pictures: every call drawn onto `target` as it comes.
+    std::unique_ptr<Canvas> open_unlayered(Bitmap& target, float scale) noexcept;
 
     struct Fonts;
     class Direct;

@@ -1,8 +1,8 @@
 // Win32Desktop::update_dock_window: the finished premultiplied frame goes to the layered window in
 // one UpdateLayeredWindow call with per-pixel alpha, together with the window's new position and
 // size. The pixels are copied into a top-down 32-bit DIB section selected into a memory DC; every
-// GDI object made here has its owner (win32_gdi_owners.h) and is gone before returning. A failure anywhere leaves the window with its
-// previous content.
+// GDI object made here has its owner (win32_gdi_owners.h) and is gone before returning. A failure anywhere
+// leaves the window with its previous content.
 #include <cstring>
 
 #include "platform/win32/win32_desktop.h"
@@ -15,6 +15,7 @@ void Win32Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, 
     if (docks_.count(hwnd) == 0 || pixels.pixels == nullptr || pixels.width <= 0 || pixels.height <= 0) {
         return;
     }
+    dock_bounds_[hwnd] = bounds;
     const auto w = static_cast<std::size_t>(pixels.width);
     const auto h = static_cast<std::size_t>(pixels.height);
     const ScreenDc screen;
@@ -48,7 +49,8 @@ void Win32Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, 
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     // A refused update (no composition, a window gone meanwhile) keeps the old picture.
-    (void)UpdateLayeredWindow(hwnd, screen.get(), &position, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
+    (void)UpdateLayeredWindow(hwnd, screen.get(), &position, &size, memory.get(), &source, 0, &blend,
+                              ULW_ALPHA);
 }
 
 }  // namespace velora::platform::win32

@@ -10,6 +10,9 @@
 // Runs on the monitor thread, in its multithreaded apartment.
 #include "platform/win32/win32_media_sessions.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/win32/portable/win32_media_control_iids.h"
 #include "platform/win32/win32_await_async.h"
 #include "platform/win32/win32_cover_read.h"
@@ -115,27 +118,32 @@ class WinRtPendingMetadata final : public PendingMetadata {
     std::shared_ptr<LastThumbnail> last_;
 };
 
-// A cover on its way: the thumbnail read in steps, then decoded once it is all there.
+// A cover on its way: the thumbnail read in steps, then decoded on a thread of its own once it
+// is all there.
 class WinRtPendingCover final : public PendingCover {
   public:
     WinRtPendingCover(abi::IRandomAccessStreamReference* thumbnail, int edge_px)
         : read_(thumbnail), edge_(edge_px) {}
 
     std::optional<std::optional<Bitmap>> wait(Duration wait) override {
-        if (!outcome_) {
-            const std::optional<std::optional<std::vector<std::uint8_t>>> bytes = read_.wait(wait);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        if (!decode_) {
+            std::optional<std::optional<std::vector<std::uint8_t>>> bytes = read_.wait(wait);
             if (!bytes) {
                 return std::nullopt;
             }
-            outcome_.emplace(*bytes ? decode_cover_wic(**bytes, edge_) : std::nullopt);
+            if (!*bytes) {
+                return std::optional<std::optional<Bitmap>>(std::in_place);  // ended: no cover
+            }
+            decode_ = start_cover_decode(std::move(**bytes), edge_);
         }
-        return outcome_;
+        return decode_->wait(std::max(Duration::zero(), deadline - std::chrono::steady_clock::now()));
     }
 
   private:
     ThumbnailRead read_;
     int edge_;
-    std::optional<std::optional<Bitmap>> outcome_;
+    std::unique_ptr<PendingCover> decode_;
 };
 
 class WinRtMediaSession final : public MediaSession {

@@ -1,12 +1,18 @@
 #include "platform/win32/win32_wic_decode.h"
 
+#include <objbase.h>
 #include <wincodec.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/win32_com_ptr.h"
@@ -80,6 +86,33 @@ std::optional<Size> jpeg_size(std::span<const std::uint8_t> bytes) {
     }
     return std::nullopt;
 }
+
+std::atomic<int> decodes_running{0};
+
+// What the decoding thread and its PendingCover share; the last of the two to go frees it.
+struct DecodeShared {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::optional<Bitmap> picture;
+};
+
+class DecodeJob final : public PendingCover {
+  public:
+    explicit DecodeJob(std::shared_ptr<DecodeShared> shared) : shared_(std::move(shared)) {}
+
+    std::optional<std::optional<Bitmap>> wait(Duration wait) override {
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        if (!shared_->ended.wait_for(lock, std::max(wait, Duration::zero()),
+                                     [this] { return shared_->done; })) {
+            return std::nullopt;
+        }
+        return std::optional<std::optional<Bitmap>>(shared_->picture);
+    }
+
+  private:
+    std::shared_ptr<DecodeShared> shared_;
+};
 
 bool within_limits(std::uint32_t width, std::uint32_t height) {
     return width > 0 && height > 0 && width <= kMaxWicCoverSide && height <= kMaxWicCoverSide &&
@@ -170,6 +203,35 @@ std::optional<Bitmap> decode_cover_wic(std::span<const std::uint8_t> bytes, int 
         return std::nullopt;
     }
     return result;
+}
+
+std::unique_ptr<PendingCover> start_cover_decode(std::vector<std::uint8_t> bytes, int edge_px) {
+    if (decodes_running.fetch_add(1) >= kMaxCoverDecodeThreads) {
+        --decodes_running;
+        return std::make_unique<FinishedCover>(std::nullopt);
+    }
+    auto shared = std::make_shared<DecodeShared>();
+    try {
+        std::thread([shared, bytes = std::move(bytes), edge_px] {
+            std::optional<Bitmap> picture;
+            const HRESULT entered = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            if (SUCCEEDED(entered)) {
+                picture = decode_cover_wic(bytes, edge_px);
+                CoUninitialize();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->picture = std::move(picture);
+                shared->done = true;
+            }
+            shared->ended.notify_all();
+            --decodes_running;
+        }).detach();
+    } catch (const std::system_error&) {
+        --decodes_running;
+        return std::make_unique<FinishedCover>(std::nullopt);
+    }
+    return std::make_unique<DecodeJob>(std::move(shared));
 }
 
 }  // namespace velora::platform::win32

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/media_session_source.h"
 
 namespace velora::platform::win32 {
 
@@ -22,5 +25,13 @@ inline constexpr std::uint64_t kMaxWicCoverPixels = 24ULL * 1024ULL * 1024ULL;
 // Calls COM: the calling thread must have entered an apartment (the monitor thread's
 // multithreaded one does).
 std::optional<Bitmap> decode_cover_wic(std::span<const std::uint8_t> bytes, int edge_px);
+
+// At most this many decodes run at once; another one asked for meanwhile gives no cover.
+inline constexpr int kMaxCoverDecodeThreads = 4;
+
+// decode_cover_wic on a thread of its own (in the multithreaded apartment), so that a large
+// picture does not hold the monitor. Dropped before it ends, the decode still runs to its end
+// (bounded in bytes and pixels) and its result is let go.
+std::unique_ptr<PendingCover> start_cover_decode(std::vector<std::uint8_t> bytes, int edge_px);
 
 }  // namespace velora::platform::win32

@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
     // keeps what is freed; a fixed threshold maps each big block alone and unmaps it when freed
     // (measured: 88 MiB resident with a 32 MB title, 58 MiB with this, 24 MiB without the player).
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // One malloc arena for every thread: each thread that allocates would otherwise get an arena of
+    // its own (the monitor, the sound server's thread, the short-lived start-up and icon threads),
+    // each keeping its touched pages after the thread is gone or idle (0.3 to 0.4 MB at rest). The
+    // threads allocate a few times per poll, so they hardly ever meet on the arena's lock.
+    mallopt(M_ARENA_MAX, 1);
     std::vector<std::string> args(argv, argv + argc);
     // Answered before the display is opened: --help works over ssh and in a console as well.
     if (auto text = informational_output(args)) {

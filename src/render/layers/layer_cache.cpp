@@ -148,9 +148,14 @@ void LayerCache::next_frame() {
     std::erase_if(images_, [](const std::weak_ptr<const Bitmap>& w) { return w.expired(); });
 }
 
+void LayerCache::clear() {
+    entries_.clear();
+    images_.clear();
+}
+
 std::size_t LayerCache::pictures() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->picture.has_value(); }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [](const auto& e) { return e->picture.has_value(); }));
 }
 
 std::size_t LayerCache::bytes() const {

@@ -58,6 +58,8 @@ class LayerCache {
 
     // A canvas was opened: a new frame.
     void next_frame();
+    // Drops every kept picture and every call seen once: the next frames draw as after start-up.
+    void clear();
 
     // Kept pictures and the bytes held (pictures, calls and icon copies).
     std::size_t pictures() const;
