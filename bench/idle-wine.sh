@@ -72,6 +72,11 @@ measure() {
   done
   [ -n "$pid" ] || { echo "idle-wine: $name did not start" >&2; return 1; }
   sleep "$settle"
+  if [ ! -d "/proc/$pid" ]; then
+    echo "idle-wine: $name ended before it was measured; its output:" >&2
+    tail -n 20 "$work/$name.log" >&2
+    return 1
+  fi
   local server from_p from_s to_p to_s rss
   server=$(server_pid)
   from_p=$(thread_cpu_ns "$pid"); from_s=$(thread_cpu_ns "$server")

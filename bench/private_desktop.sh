@@ -27,8 +27,9 @@ track_pid() {
   pids+=("$1")
 }
 
+# A thread that ends between the listing and the read makes cat fail: what it read still counts.
 thread_cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'
+  { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ns += $1} END {printf "%.0f\n", ns}'
 }
 
 private_desktop_start() {

@@ -112,19 +112,28 @@ void take_cover(platform::MediaSession& session, const std::string& key, Metadat
     PendingCoverFetch& started = memory.pending_covers[key];
     started.source = *fresh.cover_source;
     started.started = clock.now();
-    started.fetch = session.start_cover_fetch(platform::kCoverEdgePixels, kCoverTimeout);
+    started.fetch =
+        session.start_cover_fetch(platform::kCoverEdgePixels, kCoverTimeout);  // null: asked again
 }
 
-// Looks at the key's cover fetch, if one runs, within what is left of this poll's wait. Once it
-// has ended (or was given up after its bound) its outcome is kept by the picture's name, a failure
-// too, and goes to the entry if the entry still names that picture.
-void advance_cover(const std::string& key, MediaSessionMemory& memory, const platform::Clock& clock,
-                   platform::Duration& wait_left) {
+// Looks at the key's cover fetch, if one runs, within what is left of this poll's wait (one the
+// backend could not start yet is asked for again). Once it has ended (or was given up after its
+// bound) its outcome is kept by the picture's name, a failure too, and goes to the entry if the
+// entry still names that picture.
+void advance_cover(platform::MediaSession& session, const std::string& key, MediaSessionMemory& memory,
+                   const platform::Clock& clock, platform::Duration& wait_left) {
     auto it = memory.pending_covers.find(key);
     if (it == memory.pending_covers.end()) {
         return;
     }
     PendingCoverFetch& pending = it->second;
+    if (!pending.fetch) {
+        pending.fetch = session.start_cover_fetch(platform::kCoverEdgePixels,
+                                                  pending.started + kCoverTimeout - clock.now());
+        if (!pending.fetch && clock.now() - pending.started < kCoverTimeout) {
+            return;
+        }
+    }
     std::optional<std::optional<platform::Bitmap>> outcome;
     if (pending.fetch) {
         const platform::Instant looked = clock.now();
@@ -194,7 +203,7 @@ std::vector<SessionRecord> read_media_sessions(platform::MediaSessionSource& sou
             }
         }
 
-        advance_cover(cache_key, memory, clock, wait_left);
+        advance_cover(*session, cache_key, memory, clock, wait_left);
 
         SessionRecord record;
         record.aumid = std::move(*id);

@@ -123,7 +123,9 @@ class MediaSession {
     // none, it cannot be had within the bound, or it fails the size checks.
     virtual std::optional<Bitmap> fetch_cover(int edge_px, Duration timeout) = 0;
     // The same, started without waiting for it (the cover the last metadata fetch named, as at
-    // this call); given up once `limit` has passed. The default reads it at once within `limit`.
+    // this call); given up once `limit` has passed. Null when the backend cannot start one now
+    // (its workers are all busy): the caller asks again at a later poll, within the same `limit`.
+    // The default reads it at once within `limit`.
     virtual std::unique_ptr<PendingCover> start_cover_fetch(int edge_px, Duration limit) {
         return std::make_unique<FinishedCover>(fetch_cover(edge_px, limit));
     }

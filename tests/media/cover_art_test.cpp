@@ -313,6 +313,34 @@ TEST_F(SplitCoverStep, AHungPictureIsGivenUpAtItsBoundAndNotAskedForAgain) {
     EXPECT_EQ(session->cover_fetches, 1);
 }
 
+TEST_F(SplitCoverStep, ABusyBackendIsAskedAgainAtLaterPollsWithinTheBound) {
+    session->cover_looks_to_end = 1;
+    session->cover_busy_starts = 3;  // the start and the look of the first poll, then the second's
+    EXPECT_EQ(timed_step().at(0).cover, nullptr);
+    clock.advance(300ms);
+    EXPECT_EQ(timed_step().at(0).cover, nullptr);
+    clock.advance(300ms);
+    const CoverRef cover = timed_step().at(0).cover;
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(session->cover_fetches, 1);
+    for (const auto t : session->timeouts) {
+        EXPECT_LE(t, kCoverTimeout);
+    }
+    EXPECT_LT(session->timeouts.back(), kCoverTimeout);  // what is left of the bound
+
+    // A backend busy for longer than the bound: the picture counts as one that cannot be had.
+    session->metadata->cover_source = "file:/covers/b.jpg";
+    session->cover_busy_starts = 1000;
+    clock.advance(kMetadataMaxAge);
+    const auto started = clock.now();
+    while (clock.now() - started < kCoverTimeout) {
+        EXPECT_EQ(timed_step().at(0).cover, cover);  // the old picture meanwhile
+        clock.advance(300ms);
+    }
+    EXPECT_EQ(timed_step().at(0).cover, nullptr);
+    EXPECT_TRUE(memory.pending_covers.empty());
+}
+
 TEST_F(SplitCoverStep, APictureStillOnItsWayWhenTheTrackChangesAgainIsDropped) {
     session->cover_looks_to_end = 5;
     (void)timed_step();

@@ -132,17 +132,16 @@ def scenario_hung_tab_provider(session):
     browser = session.last_states.index("video")  # as the wait saw it, not a later look
     music = 1 - browser
     pressed = press_bring_to_front(session, 2, browser)
-    # While the provider hangs in its tab list: the dock grows under the pointer and the other
-    # tile acts on a press.
-    session.wait_event("uia", "ElementFromHandle", since=pressed, timeout=5, window="main")
-    session.hover_dock(2, music)
-    grown = session.tile_states(2, expand=1.0)
-    drawn = time.time()
-    during = session.press(*session.tile_centre(2, music, expand=1.0),
+    # While the provider hangs in its tab list (1.5 s, the transaction time-out): a look at the
+    # dock, grown (the card keeps it so) and drawn, and a press on the other tile. Nothing slow
+    # comes between: on a loaded machine a screenshot alone can take half a second.
+    drawn, look = session.shot_now("during-hang")
+    during = session.press(*session.tile_centre(2, music, expand=1.0), settle=0.05,
                            until=lambda down: session.first("media", "TryPauseAsync", since=down, key="music"))
     pause = session.wait_event("media", "TryPauseAsync", since=during, timeout=5, key="music")
     hung = session.wait_event("uia", "FindAll", since=pressed, timeout=10, window="main")
-    session.note(f"{drawn - pressed:.2f} s into the hung activation the dock is drawn grown under the pointer: {grown}")
+    grown = session.tile_states(2, image=look(), expand=1.0)
+    session.note(f"a look {drawn - pressed:.2f} s into the hung activation shows the dock grown: {grown}")
     assert sorted(grown) == ["audio", "video"] and drawn < hung.time, "the dock was not drawn while the provider hung"
     session.note(f"press on the music tile {during - pressed:.2f} s after the bring-to-front press, while the "
                  f"provider hung -> TryPauseAsync after {(pause.time - during) * 1000:.0f} ms")

@@ -197,6 +197,22 @@ class WineSession:
             f.write(ppm)
         return Image(ppm)
 
+    def shot_now(self, label="shot"):
+        """Starts a screenshot at once and returns (the time it started, a function that waits for
+        it and gives the Image): a look at one moment while the test goes on with its presses."""
+        started = time.time()
+        popen = subprocess.Popen(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.processes.append(popen)
+
+        def image():
+            ppm, _ = popen.communicate(timeout=20)
+            self.shots += 1
+            with open(os.path.join(self.dir, f"{self.shots:03d}-{label}.ppm"), "wb") as f:
+                f.write(ppm)
+            return Image(ppm)
+        return started, image
+
     def tile_states(self, n, image=None, expand=0):
         """The states the n tiles of the bottom dock show, collapsed (0) or grown (1)."""
         image = image or self.shot("tiles")

@@ -123,6 +123,11 @@ std::optional<Bitmap> FakeMediaSession::fetch_cover(int edge_px, Duration timeou
 }
 
 std::unique_ptr<PendingCover> FakeMediaSession::start_cover_fetch(int edge_px, Duration limit) {
+    if (cover_busy_starts > 0) {
+        --cover_busy_starts;
+        timeouts.push_back(limit);
+        return nullptr;
+    }
     if (!cover_looks_to_end) {
         return MediaSession::start_cover_fetch(edge_px, limit);
     }

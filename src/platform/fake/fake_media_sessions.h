@@ -36,6 +36,9 @@ class FakeMediaSession final : public MediaSession {
     // When set, start_cover_fetch hands out an unfinished fetch that ends at this look (never
     // while cover_hung); each look before that spends the whole wait it was given.
     std::optional<int> cover_looks_to_end;
+    // start_cover_fetch hands out no fetch this many times first, as a backend whose workers are
+    // all busy.
+    int cover_busy_starts = 0;
     ElapseHook elapse;
 
     int metadata_fetches = 0;

@@ -438,7 +438,8 @@ class OpenCalls {
 // A cover read and decoded on a thread of its own: the file may sit on a slow disk and a large
 // picture takes a while to decode, and neither may hold the poll. The thread cannot be stopped, so
 // one whose fetch was given up runs to its end (the reading and decoding are bounded in bytes and
-// pixels) and its result is dropped; at most kMaxCoverThreads run at once.
+// pixels) and its result is dropped; at most kMaxCoverThreads run at once, and while they all do
+// no fetch starts (the caller asks again at its next poll).
 class CoverJob final : public PendingCover {
   public:
     static constexpr int kMaxCoverThreads = 4;
@@ -447,23 +448,23 @@ class CoverJob final : public PendingCover {
                                                int edge_px) {
         if (running_.fetch_add(1) >= kMaxCoverThreads) {
             --running_;
-            return std::make_unique<FinishedCover>(std::nullopt);
+            return nullptr;
         }
         auto shared = std::make_shared<Shared>();
         try {
             std::thread([shared, location = std::move(location), edge_px] {
                 std::optional<Bitmap> picture = covers::load_cover(*location, edge_px);
+                --running_;  // before the result shows, so the next fetch can start at once
                 {
                     const std::lock_guard<std::mutex> lock(shared->mutex);
                     shared->picture = std::move(picture);
                     shared->done = true;
                 }
                 shared->ended.notify_all();
-                --running_;
             }).detach();
         } catch (const std::system_error&) {
             --running_;
-            return std::make_unique<FinishedCover>(std::nullopt);
+            return nullptr;  // no thread to be had now: asked again later
         }
         return std::unique_ptr<PendingCover>(new CoverJob(std::move(shared)));
     }
