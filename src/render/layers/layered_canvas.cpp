@@ -9,7 +9,10 @@ LayeredCanvas::LayeredCanvas(std::unique_ptr<LayerBackend> backend, LayerCache* 
       scale_(scale),
       width_(width),
       height_(height),
-      layer_(scale) {}
+      layer_(scale) {
+    // A dock frame shows a few dozen layers: one allocation, not one per doubling.
+    shown_.layers.reserve(32);
+}
 
 Canvas& LayeredCanvas::draw_sink() {
     if (depth_ > 0) {
