@@ -12,6 +12,8 @@
 #include <gdiplus.h>
 // clang-format on
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -229,6 +231,15 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
             const std::uint32_t* src_row =
                 picture.pixels.data() +
                 static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width);
+            if (k == 1) {
+                if (px0 < px1) {
+                    blend_row(src_row + px0,
+                              dest + static_cast<std::size_t>(y + py) * static_cast<std::size_t>(dest_w) +
+                                  static_cast<std::size_t>(x + px0),
+                              static_cast<std::size_t>(px1 - px0));
+                }
+                continue;
+            }
             for (int j = 0; j < k; ++j) {
                 std::uint32_t* row = dest + (static_cast<std::size_t>(y + py) * static_cast<std::size_t>(k) +
                                              static_cast<std::size_t>(j)) *
@@ -548,9 +559,7 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
             if ((src >> 24) == 255U) {
                 std::fill(row + i0, row + i1, src);
             } else {
-                for (int i = i0; i < i1; ++i) {
-                    row[i] = over(src, row[i]);
-                }
+                blend_span(src, row + i0, static_cast<std::size_t>(i1 - i0));
             }
         }
         return true;
@@ -581,20 +590,67 @@ class GdiplusCanvasFactory::Direct final : public Canvas {
         return out;
     }
 
-    // Premultiplied source over destination, each channel rounded to the nearest level.
+    // over() for four pixels at once: the same rounding (t = d x keep + 128, (t + t / 256) / 256)
+    // in 16-bit lanes, and the sum held at 255 by a saturating add.
+    static __m128i over4(__m128i src, __m128i dst) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keep32 = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+        const __m128i keep16 = _mm_or_si128(keep32, _mm_slli_epi32(keep32, 16));
+        const __m128i half = _mm_set1_epi16(128);
+        const auto scaled = [half](__m128i channels, __m128i keep) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, keep), half);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i low = scaled(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(keep16, keep16));
+        const __m128i high = scaled(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(keep16, keep16));
+        return _mm_adds_epu8(src, _mm_packus_epi16(low, high));
+    }
+
+    // Each of `n` premultiplied pixels over its destination.
+    static void blend_row(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), over4(s, d));
+        }
+        for (; i < n; ++i) {
+            dst[i] = over(src[i], dst[i]);
+        }
+    }
+
+    // One premultiplied colour over `n` destination pixels.
+    static void blend_span(std::uint32_t src, std::uint32_t* dst, std::size_t n) {
+        const __m128i s = _mm_set1_epi32(static_cast<int>(src));
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), over4(s, d));
+        }
+        for (; i < n; ++i) {
+            dst[i] = over(src, dst[i]);
+        }
+    }
+
+    // Premultiplied source over destination, each channel rounded to the nearest level (the
+    // destination times 255 - alpha, divided by 255) and held at 255. Two channels are worked at
+    // once in the two halves of a word: a channel times 255 and the rounding stay below 2^16.
     static std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
         const std::uint32_t keep = 255U - (src >> 24);
         if (keep == 0) {
             return src;
         }
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const std::uint32_t t = ((dst >> shift) & 0xFFU) * keep + 128U;
-            const std::uint32_t scaled = (t + (t >> 8)) >> 8;
-            const std::uint32_t sum = std::min<std::uint32_t>(((src >> shift) & 0xFFU) + scaled, 255U);
-            out |= sum << shift;
-        }
-        return out;
+        const auto scaled = [keep](std::uint32_t two) {  // channels in bits 0-7 and 16-23
+            const std::uint32_t t = two * keep + 0x00800080U;
+            return ((t + ((t >> 8) & 0x00FF00FFU)) >> 8) & 0x00FF00FFU;
+        };
+        const auto held = [](std::uint32_t sum) {  // each half at most 510: 255 where above
+            const std::uint32_t carry = sum & 0x01000100U;
+            return (sum | (carry - (carry >> 8))) & 0x00FF00FFU;
+        };
+        const std::uint32_t low = held((src & 0x00FF00FFU) + scaled(dst & 0x00FF00FFU));
+        const std::uint32_t high = held(((src >> 8) & 0x00FF00FFU) + scaled((dst >> 8) & 0x00FF00FFU));
+        return low | (high << 8);
     }
 
     // The GDI+ bitmap and graphics the calls draw with, made at the first call (over the samples,
