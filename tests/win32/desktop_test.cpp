@@ -88,7 +88,8 @@ TEST_F(Win32DesktopTest, UpdateMovesAndSizesTheWindowToTheFrame) {
     const DockWindowId id = make_dock();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(120) * 60, 0x80402010U);
     desktop.show_dock_window(id);
-    desktop.update_dock_window(id, WindowBounds{300, 200, 120, 60}, PixelView{pixels.data(), 120, 60});
+    desktop.update_dock_window(id, WindowBounds{300, 200, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               whole_picture(120, 60));
     RECT r{};
     ASSERT_TRUE(GetWindowRect(to_hwnd(id), &r));
     EXPECT_EQ(r.left, 300);
@@ -96,8 +97,10 @@ TEST_F(Win32DesktopTest, UpdateMovesAndSizesTheWindowToTheFrame) {
     EXPECT_EQ(r.right - r.left, 120);
     EXPECT_EQ(r.bottom - r.top, 60);
     // An empty frame or an unknown window changes nothing and does not fail.
-    desktop.update_dock_window(id, WindowBounds{0, 0, 10, 10}, PixelView{nullptr, 10, 10});
-    desktop.update_dock_window(12345, WindowBounds{0, 0, 10, 10}, PixelView{pixels.data(), 10, 10});
+    desktop.update_dock_window(id, WindowBounds{0, 0, 10, 10}, PixelView{nullptr, 10, 10},
+                               whole_picture(10, 10));
+    desktop.update_dock_window(12345, WindowBounds{0, 0, 10, 10}, PixelView{pixels.data(), 10, 10},
+                               whole_picture(10, 10));
     ASSERT_TRUE(GetWindowRect(to_hwnd(id), &r));
     EXPECT_EQ(r.left, 300);
 }
@@ -278,13 +281,47 @@ TEST_F(Win32DesktopTest, AnIconTheShellRefusedGoesInOnTaskbarCreated) {
     EXPECT_FALSE(shell_has_icon(owner));
 }
 
+// A frame of the same size goes with only its dirty rectangle (prcDirty): the system takes it,
+// moving the window as it does; a frame that changed nothing in place is not sent, and one that
+// moved with nothing dirty still moves the window.
+TEST_F(Win32DesktopTest, APartialUpdateIsTakenAndMovesTheWindow) {
+    const DockWindowId id = make_dock();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(120) * 60, 0xFF402010U);
+    desktop.show_dock_window(id);
+    desktop.update_dock_window(id, WindowBounds{300, 200, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{});  // a first frame goes whole whatever it says
+    const auto at = [&](int x, int y) {
+        RECT r{};
+        return GetWindowRect(to_hwnd(id), &r) != 0 && r.left == x && r.top == y && r.right - r.left == 120 &&
+               r.bottom - r.top == 60;
+    };
+    EXPECT_TRUE(at(300, 200));
+    for (std::size_t i = 0; i < 20; ++i) {
+        pixels[static_cast<std::size_t>(30 * 120 + 40) + i] = 0xFF10A0F0U;
+    }
+    desktop.update_dock_window(id, WindowBounds{310, 205, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{40, 30, 60, 31});
+    EXPECT_TRUE(at(310, 205)) << "the update with a dirty rectangle was refused";
+    desktop.update_dock_window(id, WindowBounds{310, 205, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{});
+    EXPECT_TRUE(at(310, 205));
+    desktop.update_dock_window(id, WindowBounds{320, 215, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{});
+    EXPECT_TRUE(at(320, 215));
+    // A rectangle reaching beyond the picture is cut to it, not refused.
+    desktop.update_dock_window(id, WindowBounds{330, 220, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{-5, 50, 200, 90});
+    EXPECT_TRUE(at(330, 220));
+}
+
 // The pointer is read again only when it can have moved: a move onto a dock by another program
 // (no input, but a mouse message to the dock) and off it again (read on every frame near a dock)
 // are both seen, as is a first read far from any dock.
 TEST_F(Win32DesktopTest, PointerMovedOntoADockAndOffItAgainIsSeen) {
     const DockWindowId id = make_dock();
     const std::vector<std::uint32_t> pixels(200U * 84U, 0xFF204060U);
-    desktop.update_dock_window(id, WindowBounds{40, 50, 200, 84}, PixelView{pixels.data(), 200, 84});
+    desktop.update_dock_window(id, WindowBounds{40, 50, 200, 84}, PixelView{pixels.data(), 200, 84},
+                               whole_picture(200, 84));
     desktop.show_dock_window(id);
     const auto seen_at = [this](int x, int y) {
         if (SetCursorPos(x, y) == 0) {
