@@ -43,7 +43,7 @@ void LayerCache::draw(const DrawList& layer, LayerPainter& painter, Canvas& dire
     // and one whose figures reach beyond the target (Cairo rasterises a shape cut by the target's
     // edge otherwise than it masks a picture there).
     const std::optional<LayerPlace> place = layer.place();
-    if (layer.changes_clip() || !place || picture_bytes(place->box) > kMaxPictureBytes ||
+    if (layer.changes_clip() || !place || picture_bytes(place->box) > max_picture_bytes_ ||
         !inside(place->ink, width, height)) {
         layer.replay(direct);
         return;
@@ -110,7 +110,7 @@ std::shared_ptr<const Bitmap> LayerCache::share_image(const Bitmap& image) {
 void LayerCache::evict(const Entry* keep) {
     for (;;) {
         const bool too_many = entries_.size() > kMaxEntries;
-        if (!too_many && bytes() <= kMaxBytes) {
+        if (!too_many && bytes() <= max_bytes_) {
             break;
         }
         // Over the count, calls seen once go first; over the bytes, only pictures free any.

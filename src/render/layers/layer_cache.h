@@ -47,7 +47,9 @@ class LayerCache {
     // A layer larger than this is always drawn call by call.
     static constexpr std::size_t kMaxPictureBytes = std::size_t{3} << 20;
 
-    LayerCache() = default;
+    // `max_bytes` bounds what the cache holds, `max_picture_bytes` the largest picture it makes.
+    explicit LayerCache(std::size_t max_bytes = kMaxBytes, std::size_t max_picture_bytes = kMaxPictureBytes)
+        : max_bytes_(max_bytes), max_picture_bytes_(max_picture_bytes) {}
     LayerCache(const LayerCache&) = delete;
     LayerCache& operator=(const LayerCache&) = delete;
 
@@ -56,7 +58,8 @@ class LayerCache {
     void draw(const DrawList& layer, LayerPainter& painter, Canvas& direct, int width, int height,
               const std::optional<RectF>& clip);
 
-    // A canvas was opened: a new frame.
+    // A canvas was opened: a new frame. A store that is never told keeps its pictures until the
+    // bounds push them out.
     void next_frame();
     // Drops every kept picture and every call seen once: the next frames draw as after start-up.
     void clear();
@@ -84,6 +87,8 @@ class LayerCache {
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::weak_ptr<const Bitmap>> images_;
+    std::size_t max_bytes_;
+    std::size_t max_picture_bytes_;
     std::uint64_t clock_ = 0;
     std::uint64_t frame_ = 0;
 };
