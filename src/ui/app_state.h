@@ -75,6 +75,11 @@ struct AppState {
     IconCache icon_cache;
     TileScratch tile_scratch;  // what rebuilding the tile lists works in, kept between rebuilds
     std::uint64_t frame_count = 0;
+    // Where the pointer was when the last full frame step found every dock at rest and changed
+    // nothing (see frame_step); none while anything can still move. A step that finds the same
+    // pointer, no press and nothing else due leaves the docks alone.
+    std::optional<platform::Point> rest_cursor;
+    MediaSnapshot rest_items;  // the items that step had, compared while at rest
     bool docks_hidden = false;
     bool left_was_down = false;
     bool right_was_down = false;

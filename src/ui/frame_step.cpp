@@ -39,11 +39,13 @@ void check_tray_click(AppState& state) {
     }
 }
 
-void take_snapshots(AppState& state) {
+// True when anything came from the monitor thread (a snapshot, even an unchanged one, or its end).
+bool take_snapshots(AppState& state) {
     if (!state.monitor_link.has_value()) {
-        return;
+        return false;
     }
     SnapshotIntake intake = drain_snapshots(*state.monitor_link);
+    const bool arrived = intake.last.has_value() || intake.disconnected;
     if (intake.last.has_value() &&
         apply_snapshot(state, std::move(*intake.last), state.desktop.clock().now())) {
         mark_all_dirty(state);
@@ -56,6 +58,42 @@ void take_snapshots(AppState& state) {
         }
         mark_all_dirty(state);
     }
+    return arrived;
+}
+
+// A dock that nothing but an input can move: nothing to draw, no level on its way anywhere, no
+// panel, toast, hover, tooltip, capture or timer of its own that time could bring due.
+bool dock_at_rest(const Dock& dock) {
+    return !dock.dirty && !dock.animating && dock.panel.is_none() && !dock.toast.has_value() &&
+           !dock.pointer_capture.active() && !dock.switched_until.has_value() &&
+           !dock.panel_close_at.has_value() && !dock.tooltip_due.has_value() && !dock.hover_key.has_value() &&
+           !dock.hovered_tile.has_value() && !dock.tooltip_visible && dock.tile_effects.empty();
+}
+
+bool docks_at_rest(const AppState& state) {
+    if (state.docks_hidden || state.displays_dirty || state.tray_click_at.has_value()) {
+        return false;
+    }
+    for (const Dock& dock : state.docks) {
+        if (!dock_at_rest(dock)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether this step may leave the docks alone: the last full step found them at rest under the
+// same pointer and changed nothing, no button is down or changed, nothing came from the monitor,
+// the settings are as written and the items as they were (either can reorder or filter the tiles;
+// only a snapshot changes the items in the program, but nothing here relies on that),
+// no message since has touched a dock (any that does marks it dirty, opens a panel or sets a
+// timer, which docks_at_rest sees) and neither periodic step is due. A full step from here would
+// compute every dock exactly as it is, so only the docks' frame clocks move on.
+bool can_stay_at_rest(const AppState& state, platform::Point cursor, const ButtonEdges& buttons) {
+    return state.rest_cursor.has_value() && *state.rest_cursor == cursor && !buttons.left_held &&
+           !buttons.left_press && !buttons.left_release && !buttons.right_press && !state.right_was_down &&
+           state.frame_count % kDisplaySurveyInterval != 0 && state.frame_count % kTopmostInterval != 0 &&
+           state.settings == state.saved_settings && docks_at_rest(state) && state.items == state.rest_items;
 }
 
 // The dock's layout as drawn (kept in the dock: laid out again only when what it depends on
@@ -150,7 +188,27 @@ void frame_step(AppState& state) {
     const platform::Point cursor = read_cursor(desktop);
 
     check_tray_click(state);
-    take_snapshots(state);
+    const bool arrived = take_snapshots(state);
+
+    // The buttons are read before the tiles are rebuilt and the displays surveyed: neither reads
+    // or moves them, and the early way out below needs them.
+    std::optional<ButtonEdges> early_buttons;
+    if (!arrived && state.rest_cursor.has_value()) {
+        early_buttons = poll_buttons(state);
+        if (can_stay_at_rest(state, cursor, *early_buttons)) {
+            const platform::Instant now = desktop.clock().now();
+            for (Dock& dock : state.docks) {
+                advance_dock_clock(dock, now);
+                // At rest the activity sits at its target: 1 is a dock the pointer keeps active.
+                if (dock.activity == 1.0F) {
+                    dock.last_active = now;
+                }
+            }
+            return;
+        }
+    }
+    state.rest_cursor.reset();
+
     rebuild_tiles(state, cursor);
 
     if (state.displays_dirty || state.frame_count % kDisplaySurveyInterval == 0) {
@@ -161,9 +219,10 @@ void frame_step(AppState& state) {
         }
     }
 
-    const ButtonEdges buttons = poll_buttons(state);
+    const ButtonEdges buttons = early_buttons.has_value() ? *early_buttons : poll_buttons(state);
     const platform::Instant now = desktop.clock().now();
     bool capture_held = false;
+    bool presented = false;
 
     if (!state.docks_hidden) {
         const bool vertical_before = state.settings.vertical;
@@ -193,6 +252,7 @@ void frame_step(AppState& state) {
             for (std::size_t i = 0; i < state.docks.size(); ++i) {
                 if ((state.docks[i].dirty || state.docks[i].animating) && state.services.present_dock) {
                     state.services.present_dock(state, i);
+                    presented = true;
                 }
             }
         }
@@ -200,6 +260,14 @@ void frame_step(AppState& state) {
 
     if (!state.quitting) {
         autosave(state, capture_held);
+        // A step that drew nothing and left every dock at rest would give the same result again
+        // until an input, a snapshot or a message arrives or a periodic step is due.
+        if (!presented && !buttons.left_held && !state.right_was_down && docks_at_rest(state)) {
+            state.rest_cursor = cursor;
+            if (state.rest_items != state.items) {
+                state.rest_items = state.items;
+            }
+        }
     }
 }
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "dock_steps.h"
+#include "ui/context_menu.h"
 #include "ui/dock_sync.h"
+#include "ui/pointer_input.h"
+#include "ui/window_messages.h"
 
 namespace velora {
 namespace {
@@ -15,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::fake::CallKind;
 using test::item;
+using test::kPrimary;
 
 class FrameStepTest : public ::testing::Test, public test::DockSteps {
   protected:
@@ -28,7 +33,125 @@ class FrameStepTest : public ::testing::Test, public test::DockSteps {
         const WindowBounds& r = state.docks[dock].window_rect;
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
+
+    // Three docks showing three items, settled with the pointer where it is, then held at rest
+    // long enough that the steps leave the docks alone; the records start empty.
+    void settle_to_rest() {
+        connect_monitor();
+        monitors[0].snapshots.send({item("exe:a"), item("exe:b"), item("exe:c")});
+        settle_until_quiet();
+        settle();
+        state.frame_count = 1;  // away from the topmost and survey multiples
+        step();
+        ASSERT_TRUE(state.rest_cursor.has_value()) << "the docks never came to rest";
+        clear_records();
+    }
 };
+
+// At rest a step moves only the frame clocks; everything that can change the docks still reaches
+// them on the next step.
+TEST_F(FrameStepTest, AtRestTheFrameClocksStillMoveWithEveryStep) {
+    settle_to_rest();
+    for (int i = 0; i < 10; ++i) {
+        step();
+    }
+    ASSERT_TRUE(state.rest_cursor.has_value());
+    for (const Dock& d : state.docks) {
+        EXPECT_EQ(d.last_frame, desktop.fake_clock.now());
+    }
+    EXPECT_TRUE(presented.empty());
+    EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(FrameStepTest, AtRestASnapshotWithAnotherItemRedrawsEveryDock) {
+    settle_to_rest();
+    monitors[0].snapshots.send({item("exe:a"), item("exe:b"), item("exe:c"), item("exe:d")});
+    step();
+    EXPECT_EQ(presented, (std::vector<std::size_t>{0, 1, 2}));
+    for (const Dock& d : state.docks) {
+        EXPECT_EQ(d.tiles.size(), 4U);
+    }
+    EXPECT_FALSE(state.rest_cursor.has_value());
+}
+
+TEST_F(FrameStepTest, AtRestItemsChangedWithoutASnapshotStillReachTheTiles) {
+    settle_to_rest();
+    state.items.pop_back();
+    step();
+    EXPECT_EQ(presented, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(dock().tiles.size(), 2U);
+}
+
+TEST_F(FrameStepTest, AtRestThePointerEnteringADockWakesIt) {
+    settle_to_rest();
+    ASSERT_EQ(dock().activity, 0.0F);
+    desktop.cursor = body_centre(kPrimary);
+    step();
+    EXPECT_GT(dock().activity, 0.0F);
+    EXPECT_TRUE(dock().animating);
+    ASSERT_FALSE(presented.empty());
+    EXPECT_EQ(presented[0], kPrimary);
+}
+
+TEST_F(FrameStepTest, AtRestWithThePointerStillOnADockARightPressOpensTheMenu) {
+    connect_monitor();
+    monitors[0].snapshots.send({item("exe:a")});
+    settle_until_quiet();
+    // On the body beside the tile: the dock stays awake, no tile is hovered.
+    rest_on(kPrimary, [](const DockLayout& l) {
+        return PointF{l.body.x + 2.0F, l.body.y + l.body.height / 2.0F};
+    });
+    state.frame_count = 1;
+    step();
+    ASSERT_TRUE(state.rest_cursor.has_value());
+    ASSERT_EQ(dock().activity, 1.0F);  // the pointer keeps the dock awake, yet nothing moves
+    EXPECT_EQ(dock().last_active, desktop.fake_clock.now());
+    desktop.on_menu = [](const platform::fake::MenuRecord&) { return 0; };
+    desktop.buttons.right = true;
+    step();
+    ASSERT_EQ(desktop.menus.size(), 1U);
+    EXPECT_EQ(desktop.menus[0].owner, dock().window);
+}
+
+TEST_F(FrameStepTest, AtRestAMenuCommandOpensItsPanelAtTheNextStep) {
+    settle_to_rest();
+    ASSERT_TRUE(run_menu_command(state, kCommandSettings));
+    step();
+    EXPECT_TRUE(dock().panel.kind == DockPanelKind::Settings);
+    EXPECT_NE(std::find(presented.begin(), presented.end(), kPrimary), presented.end());
+}
+
+TEST_F(FrameStepTest, AtRestAToastStillExpiresAndTheDockRedraws) {
+    settle_to_rest();
+    dock().toast =
+        Toast{"Nothing to bring to the front", std::nullopt, desktop.fake_clock.now() + kToastLifetime};
+    dock().dirty = true;
+    step();
+    clear_records();
+    for (int i = 0; i < 200 && dock().toast.has_value(); ++i) {
+        step();
+    }
+    EXPECT_FALSE(dock().toast.has_value());
+    EXPECT_GE(desktop.fake_clock.now(), dock().last_frame);
+    EXPECT_FALSE(presented.empty());
+}
+
+TEST_F(FrameStepTest, AtRestAChangedSettingIsWrittenAndTheDisplayFlagSurveys) {
+    settle_to_rest();
+    state.settings.screen_only = true;
+    step();
+    ASSERT_EQ(saved.size(), 1U);
+    EXPECT_TRUE(saved[0].screen_only);
+    settle();
+    state.frame_count = 1;
+    step();
+    ASSERT_TRUE(state.rest_cursor.has_value());
+    const int enumerations = desktop.enumerations;
+    state.displays_dirty = true;
+    step();
+    EXPECT_EQ(desktop.enumerations, enumerations + 1);
+    EXPECT_FALSE(state.displays_dirty);
+}
 
 TEST_F(FrameStepTest, WithNothingHappeningNoDockIsDirtyAndNoFileIsWritten) {
     connect_monitor();

@@ -32,7 +32,8 @@ using namespace std::chrono_literals;
 struct PlayerFacts {
     bool can_previous = false;
     bool can_next = true;
-    std::string art_url;  // none when empty
+    std::string art_url;      // none when empty
+    bool with_status = true;  // false: the status read is answered with an error (no such property)
 };
 
 // A player that answers PlaybackStatus "Playing", CanGoPrevious / CanGoNext and a Metadata with
@@ -81,7 +82,7 @@ class AnsweringPlayer {
         const std::string p(property);
         sd_bus_message* reply = nullptr;
         sd_bus_message_new_method_return(m, &reply);
-        if (p == "PlaybackStatus") {
+        if (p == "PlaybackStatus" && self->facts_.with_status) {
             sd_bus_message_append(reply, "v", "s", "Playing");
         } else if (p == "CanGoPrevious" || p == "CanGoNext") {
             sd_bus_message_append(
@@ -306,6 +307,26 @@ TEST_F(MprisDeadline, SixtyNamesThatNeverAnswerLeaveTheBusRoomForTheOthers) {
         auto meta = session->fetch_metadata(kShortWait);
         ASSERT_TRUE(meta.has_value());
         EXPECT_EQ(meta->title, "Good Title");
+    }
+}
+
+// The other reads follow the status answer; an error there is an answer too, so a player without
+// the property still has its metadata read.
+TEST_F(MprisDeadline, APlayerWithoutAStatusStillHasItsMetadataRead) {
+    PlayerFacts facts;
+    facts.with_status = false;
+    AnsweringPlayer player("org.mpris.MediaPlayer2.nostatus", "No Status", facts);
+    MprisSessionSource source;
+    auto manager = source.request_manager(kDeadline);
+    ASSERT_NE(manager, nullptr);
+    for (int poll = 0; poll < 2; ++poll) {
+        SCOPED_TRACE(poll);
+        auto sessions = manager->sessions(kDeadline);
+        ASSERT_TRUE(sessions.has_value());
+        ASSERT_EQ(sessions->size(), 1U);
+        auto meta = sessions->front()->fetch_metadata(kShortWait);
+        ASSERT_TRUE(meta.has_value());
+        EXPECT_EQ(meta->title, "No Status");
     }
 }
 

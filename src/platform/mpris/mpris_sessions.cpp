@@ -178,6 +178,7 @@ struct PlayerState {
     std::optional<std::string> desktop_entry;
     bool desktop_entry_answered = false;
     std::optional<MediaPlaybackStatus> status;
+    bool status_answered = false;  // any answer to the status read, an error too, within 30 s
     std::optional<MetadataReply> metadata;
     // CanGoPrevious / CanGoNext; false until answered, and for a player that has no such property.
     bool can_previous = false;
@@ -234,7 +235,8 @@ class OpenCalls {
     explicit OpenCalls(sd_bus* bus) : bus_(bus) {}
     OpenCalls(const OpenCalls&) = delete;
 
-    // Called when a player's status answer (one with a status) comes in during a poll's wait.
+    // Called when a player's status read is answered during a poll's wait; an error is an answer
+    // too (a player without the property may still have metadata).
     std::function<void(const std::shared_ptr<PlayerState>&)> on_status;
 
     // Sends the question unless the poll under way has already asked it or it is still open.
@@ -394,13 +396,14 @@ class OpenCalls {
                 }
                 break;
             case Ask::Status:
+                player.status_answered = true;
                 player.status.reset();
                 if (!failed && sd_bus_message_enter_container(m, 'v', "s") >= 0) {
                     if (auto s = read_capped_string(m)) {
                         player.status = status_of(*s);
                     }
                 }
-                if (player.status && p->fresh && p->calls->on_status) {
+                if (p->calls->on_status) {
                     // Copied first: sending adds to pending_, which holds `p`.
                     const std::shared_ptr<PlayerState> ref = p->player;
                     p->calls->on_status(ref);
@@ -688,9 +691,11 @@ class MprisManager final : public MediaSessionManager {
             if (now >= state.status_misses.next_ask) {
                 calls_.send(player.state, OpenCalls::Ask::Status);
             }
-            // Only a player answering its status is asked the rest now; any other, when its
-            // status answer comes (calls_.on_status).
-            if (state.status && state.status_misses.count == 0) {
+            // Only a player that has answered its status is asked the rest now (also when its
+            // status is late: a slow player keeps its metadata read); any other, when its status
+            // answer comes (calls_.on_status). One that has not answered for 30 s is back to
+            // its status read alone.
+            if (state.status_answered) {
                 ask_the_rest(player.state, now);
             }
         }
@@ -729,6 +734,7 @@ class MprisManager final : public MediaSessionManager {
             count(state.can_next_misses, calls_.outcome(state, OpenCalls::Ask::CanNext));
             if (state.status_misses.count > 0 && end - state.status_misses.first >= kLongestBackOff) {
                 state.status.reset();
+                state.status_answered = false;
                 state.metadata.reset();
                 state.can_previous = false;
                 state.can_next = false;
