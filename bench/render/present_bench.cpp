@@ -4,6 +4,7 @@
 // tiles, and with the card's media row and the tooltip showing a track's cover.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -123,6 +124,27 @@ void BM_PresentSevenTilesHovered(benchmark::State& state) {
 }
 void BM_PresentSevenTilesIdleFaded(benchmark::State& state) {
     run(state, false, 0.0F);
+}
+
+// The hovered dock as the program presents it: with the window's last frame kept, so that each frame
+// also works out its dirty rectangle against the last (empty here: the same frame again).
+void BM_PresentSevenTilesHoveredDirtyRect(benchmark::State& state) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0F;
+    Scene scene(scale, true, 1.0F);
+    bench::CanvasFactory canvases;
+    ShownFrames shown;
+    const PresentSettings present{&scene.settings, false, std::nullopt};
+    for (int i = 0; i < 3; ++i) {
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now, &shown);
+    }
+    for (auto _ : state) {
+        present_dock(scene.dock, present, scene.desktop, canvases, {}, scene.now, &shown);
+        benchmark::ClobberMemory();
+    }
+    const ScreenRect dirty = scene.desktop.windows.at(scene.dock.window).dirty;
+    state.counters["dirty_pixels"] =
+        static_cast<double>(std::max(0, dirty.right - dirty.left) * std::max(0, dirty.bottom - dirty.top));
+    velora::bench::report_budget(state, budget_us(scale), budget_label(scale));
 }
 
 // A dock shrinking as the pointer leaves: activity steps from 1 to 0 over sixty frames and starts
@@ -371,6 +393,7 @@ void BM_PresentSettingsDraggingOpacity(benchmark::State& state) {
 
 BENCHMARK(BM_PresentSevenTiles)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesHovered)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSevenTilesHoveredDirtyRect)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenTilesIdleFaded)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentAnimating)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentSevenIcons)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);

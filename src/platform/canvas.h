@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
@@ -28,6 +29,7 @@ inline constexpr Color with_alpha(Color rgb, std::uint32_t alpha) {
 
 using velora::PointF;
 using velora::RectF;
+using velora::ScreenRect;
 
 // A rounded-rectangle figure whose radius is already limited to half the shorter side. The canvas
 // traces it as four quarter arcs of diameter 2r in the order top-left (from 180 degrees), top-right
@@ -82,6 +84,23 @@ inline constexpr FontFamilies font_families(TextLanguage language) {
                                              : FontFamilies{kPrimaryFontFamily, kSecondaryFontFamily};
 }
 
+// One layer as a canvas showed it: `content` names the pixels it put there (the same non-zero
+// value in two frames of one canvas factory means the very same pixels in the same place; 0 when the
+// canvas cannot tell) and `box` the target pixels it may have touched.
+struct ShownLayer {
+    std::uint64_t content = 0;
+    ScreenRect box;
+    friend bool operator==(const ShownLayer&, const ShownLayer&) = default;
+};
+
+// What a canvas drew since it was opened, layer by layer in drawing order. `complete` is false when
+// something was drawn that no layer accounts for (a call outside every layer, a layer that changes
+// the clip or has no place): then any pixel may have changed.
+struct ShownLayers {
+    std::vector<ShownLayer> layers;
+    bool complete = true;
+};
+
 class Canvas {
   public:
     virtual ~Canvas() = default;
@@ -132,6 +151,10 @@ class Canvas {
 
     // Makes every drawn pixel visible in the target bitmap (closing a layer left open).
     virtual void flush() = 0;
+
+    // What this canvas drew, once flushed; null where it does not keep count (the caller then takes
+    // every pixel as changed).
+    virtual const ShownLayers* shown_layers() const { return nullptr; }
 };
 
 // Opens canvases over bitmaps. A backend that cannot draw into `target` returns nullptr; the

@@ -85,8 +85,13 @@ class Desktop {
     virtual void show_dock_window(DockWindowId window) = 0;  // shown without taking the focus
     virtual void hide_dock_window(DockWindowId window) = 0;
     virtual void raise_topmost(DockWindowId window) = 0;  // re-asserts the always-on-top order
-    // Replaces the window's whole content and moves and sizes it to `bounds` in one step.
-    virtual void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) = 0;
+    // Gives the window the content `pixels` and moves and sizes it to `bounds` in one step. `dirty`
+    // (the picture's own pixels, right and bottom exclusive) is where `pixels` may differ from the
+    // window's last content: a backend need only copy that part, and copies none when it is empty.
+    // A backend copies the whole picture all the same where it holds no earlier content of this
+    // size (a new window, a new size). `whole_picture` gives the rectangle that means "all of it".
+    virtual void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels,
+                                    ScreenRect dirty) = 0;
     virtual void set_cursor(CursorShape shape) = 0;
 
     // True when `window` (any top-level window, not only ours) exists and is visible.

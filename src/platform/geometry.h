@@ -28,9 +28,10 @@ struct RectF {
     friend bool operator==(const RectF&, const RectF&) = default;
 };
 
-// Virtual-screen device pixels by their edges, as the systems report them (GetWindowRect, the
-// monitor and work-area rectangles, _NET_FRAME_EXTENTS around X11 geometry); right and bottom are
-// exclusive. Any four values may arrive, an inverted one included: readers clamp, never assume.
+// Device pixels by their edges: on the virtual screen, as the systems report them (GetWindowRect,
+// the monitor and work-area rectangles, _NET_FRAME_EXTENTS around X11 geometry), or within one
+// window's picture (the part of a frame that changed); right and bottom are exclusive. Any four
+// values may arrive, an inverted one included: readers clamp, never assume.
 struct ScreenRect {
     std::int32_t left = 0;
     std::int32_t top = 0;
@@ -38,6 +39,39 @@ struct ScreenRect {
     std::int32_t bottom = 0;
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
+
+// All of a width x height picture, as a dirty rectangle.
+inline constexpr ScreenRect whole_picture(std::int32_t width, std::int32_t height) {
+    return ScreenRect{0, 0, width, height};
+}
+
+// `dirty` cut to a width x height picture; empty (all zero) when nothing of it lies inside.
+inline constexpr ScreenRect clamp_to_picture(ScreenRect dirty, std::int32_t width, std::int32_t height) {
+    const std::int32_t left = dirty.left < 0 ? 0 : dirty.left;
+    const std::int32_t top = dirty.top < 0 ? 0 : dirty.top;
+    const std::int32_t right = dirty.right > width ? width : dirty.right;
+    const std::int32_t bottom = dirty.bottom > height ? height : dirty.bottom;
+    if (left >= right || top >= bottom) {
+        return ScreenRect{};
+    }
+    return ScreenRect{left, top, right, bottom};
+}
+
+inline constexpr bool rect_empty(ScreenRect r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline constexpr ScreenRect unite(ScreenRect a, ScreenRect b) {
+    if (rect_empty(a)) {
+        return rect_empty(b) ? ScreenRect{} : b;
+    }
+    if (rect_empty(b)) {
+        return a;
+    }
+    return ScreenRect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                      a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
 
 // A dock window's position and size in device pixels: what we ask the system for, so the size is
 // kept as computed (at least 1) even where the position lies at the end of the coordinate range.

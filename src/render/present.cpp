@@ -19,12 +19,19 @@ float dock_alpha_factor(std::uint8_t idle_opacity, float activity) {
     return s + (1.0F - s) * (std::isnan(activity) ? 0.0F : a);
 }
 
-void apply_opacity(platform::Bitmap& bitmap, float factor) {
+std::uint32_t opacity_level(float factor) {
     const float a = std::isnan(factor) ? 0.05F : std::clamp(factor, 0.05F, 1.0F);
     if (a >= 0.999F) {
+        return 255;
+    }
+    return static_cast<std::uint32_t>(std::lround(a * 255.0F));
+}
+
+void apply_opacity(platform::Bitmap& bitmap, float factor) {
+    const std::uint32_t level = opacity_level(factor);
+    if (level == 255) {
         return;
     }
-    const std::uint32_t level = static_cast<std::uint32_t>(std::lround(a * 255.0F));
     for (std::uint32_t& p : bitmap.pixels) {
         if (p == 0) {
             continue;
@@ -96,7 +103,7 @@ void draw_frame(platform::Canvas& canvas, const FrameInputs& inputs, const TileI
 
 void present_frame(const Dock& dock, const DockLayout& layout, const PresentSettings& present,
                    platform::Desktop& desktop, platform::CanvasFactory& canvases, const TileIconLookup& icons,
-                   platform::Instant now) {
+                   platform::Instant now, ShownFrames* shown) {
     static const Settings kDefaults{};
     const Settings& settings = present.settings != nullptr ? *present.settings : kDefaults;
 
@@ -112,20 +119,37 @@ void present_frame(const Dock& dock, const DockLayout& layout, const PresentSett
         const FrameInputs inputs = frame_inputs(dock, layout, present, desktop, now);
         draw_frame(*canvas, inputs, icons);
         canvas->flush();
+        const float fade = dock_alpha_factor(settings.opacity, dock.activity);
+        ScreenRect dirty = whole_picture(width, height);
+        if (shown != nullptr) {
+            ShownFrame frame;
+            frame.width = width;
+            frame.height = height;
+            frame.scale = dock.scale;
+            frame.opacity_level = opacity_level(fade);
+            if (const platform::ShownLayers* layers = canvas->shown_layers()) {
+                frame.complete = layers->complete;
+                frame.layers = layers->layers;
+            }
+            ShownFrame& last = (*shown)[dock.window];
+            dirty = frame_damage(last.width > 0 ? &last : nullptr, frame);
+            last = std::move(frame);
+        }
         canvas.reset();
-        apply_opacity(bitmap, dock_alpha_factor(settings.opacity, dock.activity));
+        apply_opacity(bitmap, fade);
         desktop.update_dock_window(dock.window, WindowBounds{rect.x, rect.y, width, height},
-                                   platform::PixelView{bitmap.pixels.data(), width, height});
+                                   platform::PixelView{bitmap.pixels.data(), width, height}, dirty);
     }
 }
 
 void present_dock(Dock& dock, const PresentSettings& present, platform::Desktop& desktop,
-                  platform::CanvasFactory& canvases, const TileIconLookup& icons, platform::Instant now) {
+                  platform::CanvasFactory& canvases, const TileIconLookup& icons, platform::Instant now,
+                  ShownFrames* shown) {
     static const Settings kDefaults{};
     const Settings& settings = present.settings != nullptr ? *present.settings : kDefaults;
     const DockLayout& layout =
         lay_out_dock(dock, settings.vertical, settings.language, now, canvases.text_measure());
-    present_frame(dock, layout, present, desktop, canvases, icons, now);
+    present_frame(dock, layout, present, desktop, canvases, icons, now, shown);
     // A failed frame is not retried until something changes or the dock animates.
     dock.dirty = false;
 }

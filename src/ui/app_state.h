@@ -20,6 +20,7 @@
 #include "platform/dock_window.h"
 #include "platform/icon_source.h"
 #include "platform/text_measure.h"
+#include "render/frame_damage.h"
 
 namespace velora {
 
@@ -74,6 +75,7 @@ struct AppState {
     bool swallow_tray_click = false;
     IconCache icon_cache;
     TileScratch tile_scratch;  // what rebuilding the tile lists works in, kept between rebuilds
+    ShownFrames shown_frames;  // what each dock window was last given, so a frame sends what changed
     std::uint64_t frame_count = 0;
     // Where the pointer was when the last full frame step found every dock at rest and changed
     // nothing (see frame_step); none while anything can still move. A step that finds the same

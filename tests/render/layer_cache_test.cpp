@@ -306,6 +306,37 @@ INSTANTIATE_TEST_SUITE_P(
                       StaticChangeCase{"Colour", [](Scene& s) { s.fill = 0xFFA02060; }}),
     [](const ::testing::TestParamInfo<StaticChangeCase>& info) { return std::string(info.param.name); });
 
+// A frame names each layer it shows so that the next frame can tell what changed; a static layer
+// (kept in the session's store) drawn where a frame's layer was, with other content, must not
+// carry that layer's name.
+TEST(LayerCacheTest, StaticAndFrameLayersAreNeverNamedAlike) {
+    platform::cairo::CairoCanvasFactory factory;
+    Scene ordinary;
+    Scene panel = ordinary;
+    panel.static_layer = true;
+    panel.fill = 0xFFA02060;
+    const auto names = [&](const Scene& scene) {
+        Bitmap bmp = platform::blank_bitmap(scene.width, scene.height);
+        std::vector<std::uint64_t> got;
+        if (auto canvas = factory.open(bmp, scene.scale)) {
+            scene.draw(*canvas);
+            if (const platform::ShownLayers* shown = canvas->shown_layers()) {
+                for (const platform::ShownLayer& layer : shown->layers) {
+                    got.push_back(layer.content);
+                }
+            }
+        }
+        return got;
+    };
+    const std::vector<std::uint64_t> first = names(ordinary);
+    const std::vector<std::uint64_t> second = names(panel);
+    ASSERT_EQ(first.size(), 1U);
+    ASSERT_EQ(second.size(), 1U);
+    EXPECT_NE(first[0], 0U);
+    EXPECT_NE(second[0], 0U);
+    EXPECT_NE(first[0], second[0]);
+}
+
 // Frames of other pictures (a dock animating) let a picture not shown again go.
 TEST(LayerCacheTest, PictureNotShownForSomeFramesIsDropped) {
     platform::cairo::CairoCanvasFactory factory;

@@ -88,7 +88,8 @@ TEST_F(Win32DesktopTest, UpdateMovesAndSizesTheWindowToTheFrame) {
     const DockWindowId id = make_dock();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(120) * 60, 0x80402010U);
     desktop.show_dock_window(id);
-    desktop.update_dock_window(id, WindowBounds{300, 200, 120, 60}, PixelView{pixels.data(), 120, 60});
+    desktop.update_dock_window(id, WindowBounds{300, 200, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               whole_picture(120, 60));
     RECT r{};
     ASSERT_TRUE(GetWindowRect(to_hwnd(id), &r));
     EXPECT_EQ(r.left, 300);
@@ -96,8 +97,10 @@ TEST_F(Win32DesktopTest, UpdateMovesAndSizesTheWindowToTheFrame) {
     EXPECT_EQ(r.right - r.left, 120);
     EXPECT_EQ(r.bottom - r.top, 60);
     // An empty frame or an unknown window changes nothing and does not fail.
-    desktop.update_dock_window(id, WindowBounds{0, 0, 10, 10}, PixelView{nullptr, 10, 10});
-    desktop.update_dock_window(12345, WindowBounds{0, 0, 10, 10}, PixelView{pixels.data(), 10, 10});
+    desktop.update_dock_window(id, WindowBounds{0, 0, 10, 10}, PixelView{nullptr, 10, 10},
+                               whole_picture(10, 10));
+    desktop.update_dock_window(12345, WindowBounds{0, 0, 10, 10}, PixelView{pixels.data(), 10, 10},
+                               whole_picture(10, 10));
     ASSERT_TRUE(GetWindowRect(to_hwnd(id), &r));
     EXPECT_EQ(r.left, 300);
 }
@@ -284,7 +287,8 @@ TEST_F(Win32DesktopTest, AnIconTheShellRefusedGoesInOnTaskbarCreated) {
 TEST_F(Win32DesktopTest, PointerMovedOntoADockAndOffItAgainIsSeen) {
     const DockWindowId id = make_dock();
     const std::vector<std::uint32_t> pixels(200U * 84U, 0xFF204060U);
-    desktop.update_dock_window(id, WindowBounds{40, 50, 200, 84}, PixelView{pixels.data(), 200, 84});
+    desktop.update_dock_window(id, WindowBounds{40, 50, 200, 84}, PixelView{pixels.data(), 200, 84},
+                               whole_picture(200, 84));
     desktop.show_dock_window(id);
     const auto seen_at = [this](int x, int y) {
         if (SetCursorPos(x, y) == 0) {

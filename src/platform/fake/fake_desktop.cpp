@@ -75,7 +75,9 @@ std::optional<DockWindowId> FakeDesktop::create_dock_window(WindowBounds bounds)
         return std::nullopt;
     }
     const DockWindowId handle = next_window_++;
-    windows[handle] = FakeWindow{bounds, true, false, 0, {}};
+    FakeWindow w;
+    w.bounds = bounds;
+    windows[handle] = std::move(w);
     note({CallKind::Create, handle, bounds, {}, {}, {}});
     return handle;
 }
@@ -106,14 +108,32 @@ void FakeDesktop::raise_topmost(DockWindowId window) {
     note({CallKind::Topmost, window, {}, {}, {}, {}});
 }
 
-void FakeDesktop::update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) {
+void FakeDesktop::update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels,
+                                     ScreenRect dirty) {
     note({CallKind::Update, window, bounds, {}, {}, {}});
     if (FakeWindow* w = find(window)) {
         w->bounds = bounds;
         ++w->updates;
+        w->dirty = dirty;
         if (pixels.pixels != nullptr && pixels.width > 0 && pixels.height > 0) {
             const auto n = static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
             w->pixels.assign(pixels.pixels, pixels.pixels + n);
+            if (!keep_shown) {
+                return;
+            }
+            ScreenRect copy = clamp_to_picture(dirty, pixels.width, pixels.height);
+            if (w->shown.size() != n || w->shown_size.width != pixels.width ||
+                w->shown_size.height != pixels.height) {
+                w->shown.assign(n, 0U);
+                w->shown_size = WindowBounds{0, 0, pixels.width, pixels.height};
+                copy = whole_picture(pixels.width, pixels.height);
+            }
+            for (std::int32_t y = copy.top; y < copy.bottom; ++y) {
+                const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width);
+                std::copy(pixels.pixels + row + copy.left, pixels.pixels + row + copy.right,
+                          w->shown.begin() +
+                              static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(copy.left)));
+            }
         } else {
             w->pixels.clear();
         }

@@ -46,6 +46,12 @@ struct FakeWindow {
     bool visible = false;
     int updates = 0;
     std::vector<std::uint32_t> pixels;  // content of the last update
+    ScreenRect dirty;                   // the part of it the last update said had changed
+    // With FakeDesktop::keep_shown, what a window that copies only the changed part shows: each
+    // update's dirty rectangle copied over what it showed before (the whole picture on its first
+    // update and on a new size).
+    std::vector<std::uint32_t> shown;
+    WindowBounds shown_size;
 };
 
 struct MenuRecord {
@@ -73,6 +79,7 @@ class FakeDesktop final : public Desktop {
     std::optional<DragThreshold> threshold;  // none: as a desktop without the setting
     int drag_threshold_reads = 0;
     bool create_succeeds = true;
+    bool keep_shown = false;  // keep FakeWindow::shown up to date (a copy per update)
     bool tray_add_succeeds = true;
     std::int32_t menu_choice = 0;
     // Runs inside track_popup_menu (messages may be posted and drained there) and gives the choice.
@@ -112,7 +119,8 @@ class FakeDesktop final : public Desktop {
     void show_dock_window(DockWindowId window) override;
     void hide_dock_window(DockWindowId window) override;
     void raise_topmost(DockWindowId window) override;
-    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) override;
+    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels,
+                            ScreenRect dirty) override;
     void set_cursor(CursorShape shape) override;
     bool is_window_visible(WindowHandle window) override;
     bool add_tray_icon(DockWindowId owner, std::string_view tip) override;

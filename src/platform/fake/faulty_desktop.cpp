@@ -52,9 +52,10 @@ void FaultyDesktop::raise_topmost(DockWindowId window) {
     }
 }
 
-void FaultyDesktop::update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) {
+void FaultyDesktop::update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels,
+                                       ScreenRect dirty) {
     if (!faults_.fail()) {
-        inner_.update_dock_window(window, bounds, pixels);
+        inner_.update_dock_window(window, bounds, pixels, dirty);
     }
 }
 

@@ -33,7 +33,8 @@ class FaultyDesktop final : public Desktop {
     void show_dock_window(DockWindowId window) override;
     void hide_dock_window(DockWindowId window) override;
     void raise_topmost(DockWindowId window) override;
-    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) override;
+    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels,
+                            ScreenRect dirty) override;
     void set_cursor(CursorShape shape) override;
     bool is_window_visible(WindowHandle window) override;
     bool add_tray_icon(DockWindowId owner, std::string_view tip) override;

@@ -213,6 +213,7 @@ void Win32Desktop::destroy_dock_window(DockWindowId window) {
         return;
     }
     dock_bounds_.erase(hwnd);
+    dock_shown_.erase(hwnd);
     if (hwnd == tray_owner_) {
         // The icon may have been put back on TaskbarCreated without the core knowing: take it
         // away with its window, and forget it so a later restart does not re-add it.

@@ -49,7 +49,8 @@ class Win32Desktop final : public Desktop, public EventSource {
     void show_dock_window(DockWindowId window) override;
     void hide_dock_window(DockWindowId window) override;
     void raise_topmost(DockWindowId window) override;
-    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) override;
+    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels,
+                            ScreenRect dirty) override;
     void set_cursor(CursorShape shape) override;
     bool is_window_visible(WindowHandle window) override;
     bool add_tray_icon(DockWindowId owner, std::string_view tip) override;
@@ -92,6 +93,9 @@ class Win32Desktop final : public Desktop, public EventSource {
     std::optional<Point> press_at_;
     // Each dock window's bounds as last updated, for near_a_dock.
     std::map<HWND, WindowBounds> dock_bounds_;
+    // Each dock window's bounds as last shown by an update the system took: its content is that
+    // frame's, so the next frame of the same size need only send its dirty part.
+    std::map<HWND, WindowBounds> dock_shown_;
     // The pointer and buttons as last read, and when to read them again (win32_pointer_reads.h).
     std::optional<Point> cursor_;
     MouseButtons buttons_{};

@@ -555,14 +555,15 @@ void X11Desktop::raise_topmost(DockWindowId window) {
     }
 }
 
-void X11Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) {
+void X11Desktop::update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels,
+                                    ScreenRect dirty) {
     auto it = docks_.find(window);
     if (it == docks_.end() || pixels.pixels == nullptr || pixels.width <= 0 || pixels.height <= 0) {
         return;
     }
     std::span<const std::uint32_t> view(
         pixels.pixels, static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height));
-    it->second->update(bounds.x, bounds.y, pixels.width, pixels.height, view);
+    it->second->update(bounds.x, bounds.y, pixels.width, pixels.height, view, dirty);
 }
 
 void X11Desktop::set_cursor(CursorShape shape) {
@@ -718,7 +719,8 @@ std::int32_t X11Desktop::track_popup_menu(DockWindowId owner, std::span<const Me
     }
     (void)owner;
     in_menu_ = true;
-    std::int32_t chosen = run_popup_menu(*x_, menu_painter_, entries, at, scale, signal_fd_, docks_need_shape());
+    std::int32_t chosen =
+        run_popup_menu(*x_, menu_painter_, entries, at, scale, signal_fd_, docks_need_shape());
     in_menu_ = false;
     // The menu's own loop took the pointer's events.
     pointer_stale_ = true;

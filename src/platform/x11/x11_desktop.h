@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/x11/compositor_watch.h"
-#include "platform/x11/dock_stacking.h"
 #include "platform/posix/fd_watch.h"
 #include "platform/sni/sni_tray.h"
+#include "platform/x11/compositor_watch.h"
+#include "platform/x11/dock_stacking.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dock_window.h"
 #include "platform/x11/x11_pointer.h"
@@ -63,7 +63,8 @@ class X11Desktop final : public Desktop, public EventSource {
     void show_dock_window(DockWindowId window) override;
     void hide_dock_window(DockWindowId window) override;
     void raise_topmost(DockWindowId window) override;
-    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels) override;
+    void update_dock_window(DockWindowId window, WindowBounds bounds, PixelView pixels,
+                            ScreenRect dirty) override;
     void set_cursor(CursorShape shape) override;
     bool is_window_visible(WindowHandle window) override;
     bool add_tray_icon(DockWindowId owner, std::string_view tip) override;

@@ -140,6 +140,7 @@ void DockWindow::release_image() {
     }
     image_ = nullptr;
     image_uses_shm_ = false;
+    image_filled_ = false;
     shm_ = {};
 }
 
@@ -194,7 +195,8 @@ bool DockWindow::ensure_image(int width, int height) {
     return true;
 }
 
-bool DockWindow::update(int left, int top, int width, int height, std::span<const std::uint32_t> pixels) {
+bool DockWindow::update(int left, int top, int width, int height, std::span<const std::uint32_t> pixels,
+                        ScreenRect dirty) {
     if (window_ == 0 || width <= 0 || height <= 0 ||
         pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         return false;
@@ -203,20 +205,30 @@ bool DockWindow::update(int left, int top, int width, int height, std::span<cons
     if (!ensure_image(width, height)) {
         return false;
     }
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(image_->data + static_cast<std::ptrdiff_t>(row) * image_->bytes_per_line,
-                    pixels.data() + static_cast<std::ptrdiff_t>(row) * width,
-                    static_cast<std::size_t>(width) * 4);
+    // A new image (first frame, new size) or a resized window holds nothing of the last frame.
+    const bool resized = width != width_ || height != height_;
+    const ScreenRect part =
+        image_filled_ && !resized ? clamp_to_picture(dirty, width, height) : whole_picture(width, height);
+    image_filled_ = true;
+    for (int row = part.top; row < part.bottom; ++row) {
+        std::memcpy(image_->data + static_cast<std::ptrdiff_t>(row) * image_->bytes_per_line +
+                        static_cast<std::ptrdiff_t>(part.left) * 4,
+                    pixels.data() + static_cast<std::ptrdiff_t>(row) * width + part.left,
+                    static_cast<std::size_t>(part.right - part.left) * 4);
     }
-    if (left != left_ || top != top_ || width != width_ || height != height_) {
+    if (left != left_ || top != top_ || resized) {
         XMoveResizeWindow(d, window_, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height));
         left_ = left;
         top_ = top;
         width_ = width;
         height_ = height;
     }
+    if (rect_empty(part)) {
+        XFlush(d);  // only moved (or nothing at all): the server has the pixels already
+        return true;
+    }
     reshape();
-    repaint();
+    put(part);
     return true;
 }
 
@@ -240,9 +252,9 @@ void DockWindow::reshape() {
         return;
     }
     const int stride = image_->bytes_per_line / 4;
-    const std::span<const std::uint32_t> pixels(reinterpret_cast<const std::uint32_t*>(image_->data),
-                                                static_cast<std::size_t>(stride) *
-                                                    static_cast<std::size_t>(image_->height));
+    const std::span<const std::uint32_t> pixels(
+        reinterpret_cast<const std::uint32_t*>(image_->data),
+        static_cast<std::size_t>(stride) * static_cast<std::size_t>(image_->height));
     std::vector<OutlineRect> outline = opaque_outline(pixels, image_->width, image_->height, stride);
     if (outline_sent_ && outline == outline_) {
         return;  // an animation frame that did not move the outline sends nothing
@@ -253,18 +265,25 @@ void DockWindow::reshape() {
 }
 
 void DockWindow::repaint() {
-    if (image_ == nullptr || window_ == 0) {
+    if (image_ == nullptr || window_ == 0 || !image_filled_) {
         return;
     }
+    put(whole_picture(image_->width, image_->height));
+}
+
+void DockWindow::put(ScreenRect part) {
     Display* d = x_.display();
-    auto width = static_cast<unsigned>(image_->width);
-    auto height = static_cast<unsigned>(image_->height);
+    const int x = part.left;
+    const int y = part.top;
+    const auto width = static_cast<unsigned>(part.right - part.left);
+    const auto height = static_cast<unsigned>(part.bottom - part.top);
+    pixels_put_ += static_cast<std::uint64_t>(width) * height;
     if (image_uses_shm_) {
-        XShmPutImage(d, window_, gc_, image_, 0, 0, 0, 0, width, height, False);
+        XShmPutImage(d, window_, gc_, image_, x, y, x, y, width, height, False);
         // The segment is reused next frame: wait until the server has read it.
         XSync(d, False);
     } else {
-        XPutImage(d, window_, gc_, image_, 0, 0, 0, 0, width, height);
+        XPutImage(d, window_, gc_, image_, x, y, x, y, width, height);
         XFlush(d);
     }
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/x11/shape_outline.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_xlib.h"
@@ -31,11 +32,16 @@ class DockWindow {
     bool visible() const { return mapped_; }
     void raise();
 
-    // Moves, resizes and replaces the content. `pixels` is top-down, width*height premultiplied
-    // 0xAARRGGBB values. False when the server refused.
-    bool update(int left, int top, int width, int height, std::span<const std::uint32_t> pixels);
+    // Moves, resizes and gives the content. `pixels` is top-down, width*height premultiplied
+    // 0xAARRGGBB values, of which only `dirty` differs from the last content: only that part is
+    // copied and put (all of it for a new size or a new image; nothing when it is empty). False
+    // when the server refused.
+    bool update(int left, int top, int width, int height, std::span<const std::uint32_t> pixels,
+                ScreenRect dirty);
     // Puts the last content again (after an Expose).
     void repaint();
+    // Pixels put to the server so far, for tests that check how much an update sends.
+    std::uint64_t pixels_put() const { return pixels_put_; }
     // On: the window shows only its outline from now on, following every update (the server must
     // have the Shape extension). Off: the whole rectangle shows again.
     void set_shaped(bool on);
@@ -47,6 +53,7 @@ class DockWindow {
     void set_hints();
     void set_initial_state();
     void reshape();
+    void put(ScreenRect part);
 
     XConnection& x_;
     ::Window window_ = 0;
@@ -57,6 +64,8 @@ class DockWindow {
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};
     bool image_uses_shm_ = false;
+    bool image_filled_ = false;  // the image holds a whole frame
+    std::uint64_t pixels_put_ = 0;
 
     bool shaped_ = false;
     bool outline_sent_ = false;

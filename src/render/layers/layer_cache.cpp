@@ -1,6 +1,7 @@
 #include "render/layers/layer_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace velora::render {
@@ -25,6 +26,21 @@ bool inside(const DeviceBox& box, int width, int height) {
     return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
 }
 
+// The pixels a layer may touch; its content value tells its calls and whether they were composited
+// from a picture (rounding differs by a bit from drawing them one by one over the target).
+// Serials are unique across every cache of the process: a frame may show layers of two caches
+// (its factory's and the session's static store), and a factory opened after another must not
+// name a layer with a number the other gave a different one.
+std::uint64_t next_serial() {
+    static std::atomic<std::uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+platform::ShownLayer shown(const DeviceBox& box, std::uint64_t serial, bool composited) {
+    return platform::ShownLayer{serial == 0 ? 0 : serial * 2 + (composited ? 1 : 0),
+                                ScreenRect{box.x, box.y, box.x + box.width, box.y + box.height}};
+}
+
 }  // namespace
 
 bool LayerCache::matches(const Entry& e, std::uint64_t digest, const DrawList& layer, PointF origin,
@@ -33,20 +49,24 @@ bool LayerCache::matches(const Entry& e, std::uint64_t digest, const DrawList& l
            layer.same_calls(origin, *e.calls);
 }
 
-void LayerCache::draw(const DrawList& layer, LayerPainter& painter, Canvas& direct, int width, int height,
-                      const std::optional<RectF>& clip) {
+std::optional<platform::ShownLayer> LayerCache::draw(const DrawList& layer, LayerPainter& painter,
+                                                     Canvas& direct, int width, int height,
+                                                     const std::optional<RectF>& clip) {
     if (layer.empty()) {
-        return;
+        return platform::ShownLayer{};
     }
     // Drawn call by call: a layer that changes the clip (it leaves the clip changed for what follows,
     // which only drawing it on the target does), one without a place or too large for a picture,
     // and one whose figures reach beyond the target (Cairo rasterises a shape cut by the target's
     // edge otherwise than it masks a picture there).
     const std::optional<LayerPlace> place = layer.place();
-    if (layer.changes_clip() || !place || picture_bytes(place->box) > max_picture_bytes_ ||
-        !inside(place->ink, width, height)) {
+    if (layer.changes_clip() || !place) {
         layer.replay(direct);
-        return;
+        return std::nullopt;
+    }
+    if (picture_bytes(place->box) > max_picture_bytes_ || !inside(place->ink, width, height)) {
+        layer.replay(direct);
+        return shown(place->box, 0, false);
     }
     const PointF origin = place->origin;
     // A clip that leaves every figure whole changes nothing: the layer then matches wherever the
@@ -70,9 +90,11 @@ void LayerCache::draw(const DrawList& layer, LayerPainter& painter, Canvas& dire
         seen->calls = std::make_unique<DrawList>(layer.kept_copy(origin, nullptr));
         seen->last_use = clock_;
         seen->last_frame = frame_;
+        seen->serial = next_serial();
+        const platform::ShownLayer drawn = shown(place->box, seen->serial, false);
         entries_.push_back(std::move(seen));
         evict(entries_.back().get());
-        return;
+        return drawn;
     }
     Entry& entry = **found;
     entry.last_use = clock_;
@@ -84,13 +106,14 @@ void LayerCache::draw(const DrawList& layer, LayerPainter& painter, Canvas& dire
         Bitmap picture = platform::blank_bitmap(place->box.width, place->box.height);
         if (picture.empty() || !painter.paint(*calls, picture, own_clip)) {
             layer.replay(direct);
-            return;
+            return shown(place->box, entry.serial, false);
         }
         entry.calls = std::move(calls);
         entry.picture = std::move(picture);
         evict(&entry);
     }
     painter.composite(*entry.picture, place->box.x, place->box.y);
+    return shown(place->box, entry.serial, true);
 }
 
 std::shared_ptr<const Bitmap> LayerCache::share_image(const Bitmap& image) {

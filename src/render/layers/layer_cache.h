@@ -54,9 +54,13 @@ class LayerCache {
     LayerCache& operator=(const LayerCache&) = delete;
 
     // Shows `layer` on a width x height target: from a kept picture through `painter`, or call by
-    // call on `direct`; `clip` is the target's clip (layout units) when it has one.
-    void draw(const DrawList& layer, LayerPainter& painter, Canvas& direct, int width, int height,
-              const std::optional<RectF>& clip);
+    // call on `direct`; `clip` is the target's clip (layout units) when it has one. Tells what it
+    // put where: the same content value as in an earlier frame means the same calls drawn the same
+    // way (from the picture, or call by call) at the same place; content 0 when the calls match no
+    // kept entry; nullopt when the pixels touched are unknown (no place, the clip changed). An
+    // empty layer touches nothing (an empty box).
+    std::optional<platform::ShownLayer> draw(const DrawList& layer, LayerPainter& painter, Canvas& direct,
+                                             int width, int height, const std::optional<RectF>& clip);
 
     // A canvas was opened: a new frame. A store that is never told keeps its pictures until the
     // bounds push them out.
@@ -78,6 +82,7 @@ class LayerCache {
         std::optional<Bitmap> picture;  // none: seen once, not drawn yet
         std::uint64_t last_use = 0;
         std::uint64_t last_frame = 0;
+        std::uint64_t serial = 0;  // never reused in the process, so that frames can name it
     };
 
     bool matches(const Entry& e, std::uint64_t digest, const DrawList& layer, PointF origin,

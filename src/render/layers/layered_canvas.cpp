@@ -10,52 +10,64 @@ LayeredCanvas::LayeredCanvas(std::unique_ptr<LayerBackend> backend, LayerCache* 
       width_(width),
       height_(height),
       layer_(scale),
-      statics_(statics) {}
+      statics_(statics) {
+    // A dock frame shows a few dozen layers: one allocation, not one per doubling.
+    shown_.layers.reserve(32);
+}
+
+Canvas& LayeredCanvas::draw_sink() {
+    if (depth_ > 0) {
+        return layer_;
+    }
+    // Drawn on the target outside every layer: no layer accounts for these pixels.
+    shown_.complete = false;
+    return backend_->direct();
+}
 
 LayeredCanvas::~LayeredCanvas() {
     finish_layer();
 }
 
 void LayeredCanvas::fill_round_rect(const RoundRect& shape, Color color) {
-    sink().fill_round_rect(shape, color);
+    draw_sink().fill_round_rect(shape, color);
 }
 
 void LayeredCanvas::fill_round_rect_vgradient(const RoundRect& shape, float y0, float y1, Color top,
                                               Color bottom) {
-    sink().fill_round_rect_vgradient(shape, y0, y1, top, bottom);
+    draw_sink().fill_round_rect_vgradient(shape, y0, y1, top, bottom);
 }
 
 void LayeredCanvas::stroke_round_rect(const RoundRect& shape, Color color, float width) {
-    sink().stroke_round_rect(shape, color, width);
+    draw_sink().stroke_round_rect(shape, color, width);
 }
 
 void LayeredCanvas::fill_polygon(std::span<const PointF> points, Color color) {
-    sink().fill_polygon(points, color);
+    draw_sink().fill_polygon(points, color);
 }
 
 void LayeredCanvas::fill_ellipse(const RectF& bounds, Color color) {
-    sink().fill_ellipse(bounds, color);
+    draw_sink().fill_ellipse(bounds, color);
 }
 
 void LayeredCanvas::stroke_arc(PointF centre, float radius, float start_deg, float sweep_deg, Color color,
                                float width) {
-    sink().stroke_arc(centre, radius, start_deg, sweep_deg, color, width);
+    draw_sink().stroke_arc(centre, radius, start_deg, sweep_deg, color, width);
 }
 
 void LayeredCanvas::stroke_line(PointF a, PointF b, Color color, float width, LineCap cap) {
-    sink().stroke_line(a, b, color, width, cap);
+    draw_sink().stroke_line(a, b, color, width, cap);
 }
 
 void LayeredCanvas::stroke_polyline(std::span<const PointF> points, Color color, float width) {
-    sink().stroke_polyline(points, color, width);
+    draw_sink().stroke_polyline(points, color, width);
 }
 
 void LayeredCanvas::draw_image(const Bitmap& image, const RectF& dest) {
-    sink().draw_image(image, dest);
+    draw_sink().draw_image(image, dest);
 }
 
 void LayeredCanvas::draw_text(std::string_view utf8, const RectF& bounds, const TextStyle& style) {
-    sink().draw_text(utf8, bounds, style);
+    draw_sink().draw_text(utf8, bounds, style);
 }
 
 // Both hear it: a layer records the language with each text, the target draws in it.
@@ -98,7 +110,13 @@ void LayeredCanvas::end_layer() {
     if (depth_ > 0 && --depth_ == 0) {
         LayerCache& cache = static_layer_ ? *statics_ : *cache_;
         static_layer_ = false;
-        cache.draw(layer_, *backend_, backend_->direct(), width_, height_, clip_);
+        const std::optional<platform::ShownLayer> drawn =
+            cache.draw(layer_, *backend_, backend_->direct(), width_, height_, clip_);
+        if (!drawn) {
+            shown_.complete = false;
+        } else if (!rect_empty(drawn->box)) {
+            shown_.layers.push_back(*drawn);
+        }
     }
 }
 

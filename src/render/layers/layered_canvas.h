@@ -49,9 +49,13 @@ class LayeredCanvas final : public Canvas {
     void begin_static_layer() override;
     void end_layer() override;
     void flush() override;
+    // Every layer shown, in order; incomplete once anything was drawn outside a layer or without a
+    // cache.
+    const platform::ShownLayers* shown_layers() const override { return &shown_; }
 
   private:
     Canvas& sink() { return depth_ > 0 ? static_cast<Canvas&>(layer_) : backend_->direct(); }
+    Canvas& draw_sink();
     // A layer still open when the frame is flushed is shown as it stands.
     void finish_layer();
 
@@ -65,6 +69,7 @@ class LayeredCanvas final : public Canvas {
     int depth_ = 0;
     bool static_layer_ = false;  // the open layer goes to statics_
     std::optional<RectF> clip_;  // the target's, set outside layers
+    platform::ShownLayers shown_;
 };
 
 }  // namespace velora::render
