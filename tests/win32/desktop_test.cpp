@@ -281,6 +281,39 @@ TEST_F(Win32DesktopTest, AnIconTheShellRefusedGoesInOnTaskbarCreated) {
     EXPECT_FALSE(shell_has_icon(owner));
 }
 
+// A frame of the same size goes with only its dirty rectangle (prcDirty): the system takes it,
+// moving the window as it does; a frame that changed nothing in place is not sent, and one that
+// moved with nothing dirty still moves the window.
+TEST_F(Win32DesktopTest, APartialUpdateIsTakenAndMovesTheWindow) {
+    const DockWindowId id = make_dock();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(120) * 60, 0xFF402010U);
+    desktop.show_dock_window(id);
+    desktop.update_dock_window(id, WindowBounds{300, 200, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{});  // a first frame goes whole whatever it says
+    const auto at = [&](int x, int y) {
+        RECT r{};
+        return GetWindowRect(to_hwnd(id), &r) != 0 && r.left == x && r.top == y && r.right - r.left == 120 &&
+               r.bottom - r.top == 60;
+    };
+    EXPECT_TRUE(at(300, 200));
+    for (std::size_t i = 0; i < 20; ++i) {
+        pixels[static_cast<std::size_t>(30 * 120 + 40) + i] = 0xFF10A0F0U;
+    }
+    desktop.update_dock_window(id, WindowBounds{310, 205, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{40, 30, 60, 31});
+    EXPECT_TRUE(at(310, 205)) << "the update with a dirty rectangle was refused";
+    desktop.update_dock_window(id, WindowBounds{310, 205, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{});
+    EXPECT_TRUE(at(310, 205));
+    desktop.update_dock_window(id, WindowBounds{320, 215, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{});
+    EXPECT_TRUE(at(320, 215));
+    // A rectangle reaching beyond the picture is cut to it, not refused.
+    desktop.update_dock_window(id, WindowBounds{330, 220, 120, 60}, PixelView{pixels.data(), 120, 60},
+                               ScreenRect{-5, 50, 200, 90});
+    EXPECT_TRUE(at(330, 220));
+}
+
 // The pointer is read again only when it can have moved: a move onto a dock by another program
 // (no input, but a mouse message to the dock) and off it again (read on every frame near a dock)
 // are both seen, as is a first read far from any dock.
