@@ -141,6 +141,12 @@ class Canvas {
     // same scale, show it instead of drawing the calls again; the result looks the same either way.
     // Marks inside a layer are ignored. The default draws every call as it comes.
     virtual void begin_layer() {}
+    // A layer whose calls follow from the scale, the interface language and the window's size alone
+    // (a panel's frame, a page's fixed text): a canvas may keep its picture for the session, past the
+    // frames an unshown picture otherwise survives, so that a panel opened again is composited. The
+    // calls still decide: a picture is shown only for exactly the same calls, so another scale,
+    // language or size draws anew. The default is an ordinary layer.
+    virtual void begin_static_layer() { begin_layer(); }
     virtual void end_layer() {}
 
     // Makes every drawn pixel visible in the target bitmap (closing a layer left open).

@@ -115,9 +115,10 @@ void draw_page(Canvas& canvas, const FrameInputs& inputs) {
     const PageBlock& page = layout.page;
     const UiText& texts = ui_text(inputs.language);
     // The frame, the text and the buttons are layers of their own: the pointer over a button
-    // redraws the buttons alone.
+    // redraws the buttons alone. The frame and the text follow from the scale, language and size
+    // alone, so their pictures are kept for the session: a page shown again is composited.
     {
-        const CanvasLayer layer(canvas);
+        const CanvasLayer layer(canvas, CanvasLayer::Kind::Static);
         draw_card_frame(canvas, page.page, kPanelRadius);
     }
     if (layout.page_kind == PageKind::Language) {
@@ -126,7 +127,7 @@ void draw_page(Canvas& canvas, const FrameInputs& inputs) {
         return;
     }
     {
-        const CanvasLayer layer(canvas);
+        const CanvasLayer layer(canvas, CanvasLayer::Kind::Static);
         const bool about = layout.page_kind == PageKind::About;
         const float separator_y = page.header_separator ? page.header_separator->from.y : page.page.y + 44.0F;
         draw_page_header(canvas, page.page, page.title, page.second, separator_y,

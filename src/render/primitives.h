@@ -51,7 +51,14 @@ constexpr platform::TextLanguage text_language(Language language) {
 // tooltip), which the canvas may show from a kept picture when the same calls come again.
 class CanvasLayer {
   public:
-    explicit CanvasLayer(platform::Canvas& canvas) : canvas_(canvas) { canvas_.begin_layer(); }
+    enum class Kind : std::uint8_t { Ordinary, Static };
+    explicit CanvasLayer(platform::Canvas& canvas, Kind kind = Kind::Ordinary) : canvas_(canvas) {
+        if (kind == Kind::Static) {
+            canvas_.begin_static_layer();
+        } else {
+            canvas_.begin_layer();
+        }
+    }
     ~CanvasLayer() { canvas_.end_layer(); }
     CanvasLayer(const CanvasLayer&) = delete;
     CanvasLayer& operator=(const CanvasLayer&) = delete;

@@ -70,13 +70,14 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
     }
     const UiText& texts = ui_text(inputs.language);
     const HotControl& hot = inputs.hot;
-    // One layer per row: moving over or dragging one control redraws that row alone.
+    // One layer per row: moving over or dragging one control redraws that row alone. The frame and
+    // the title row show no setting, so their pictures are kept for the session (static layers).
     {
-        const CanvasLayer layer(canvas);
+        const CanvasLayer layer(canvas, CanvasLayer::Kind::Static);
         draw_card_frame(canvas, s.panel, kPanelRadius);
     }
     {
-        const CanvasLayer layer(canvas);
+        const CanvasLayer layer(canvas, CanvasLayer::Kind::Static);
         draw_text(canvas, texts.settings_title, s.title, 16.0F, true, palette::kTextBright(0xFA),
                   TextAlign::Near, false);
         draw_text(canvas, version_line, s.version, 10.0F, false, palette::kTextFaint(0x87), TextAlign::Far,
@@ -120,8 +121,10 @@ void draw_settings_panel(Canvas& canvas, const FrameInputs& inputs) {
         draw_switch(canvas, s.screen_only_switch, inputs.screen_only, hot.kind == HotKind::ScreenOnly);
     }
     {
-        const CanvasLayer layer(canvas);
-        if (inputs.settings_error.has_value() && !inputs.settings_error->empty()) {
+        // The legend is as static as the title; an error message is not.
+        const bool error = inputs.settings_error.has_value() && !inputs.settings_error->empty();
+        const CanvasLayer layer(canvas, error ? CanvasLayer::Kind::Ordinary : CanvasLayer::Kind::Static);
+        if (error) {
             draw_text(canvas, *inputs.settings_error, s.error_text, 10.5F, false, palette::kDanger(0xF0),
                       TextAlign::Near, false);
         } else {

@@ -61,7 +61,8 @@ struct Scene {
     RectF text_rect{30, 34, 44, 16};
     Bitmap icon = solid_icon(0xFF22AA44);
     RectF icon_rect{56, 30, 14, 14};
-    PointF shift{0, 0};  // the whole layer moved by this much
+    PointF shift{0, 0};         // the whole layer moved by this much
+    bool static_layer = false;  // a layer kept for the session
 
     static Bitmap solid_icon(std::uint32_t px) {
         Bitmap b = platform::blank_bitmap(8, 8);
@@ -73,7 +74,11 @@ struct Scene {
         const auto at = [this](float x, float y) { return PointF{x + shift.x, y + shift.y}; };
         const auto moved = [this](RectF r) { return RectF{r.x + shift.x, r.y + shift.y, r.width, r.height}; };
         c.set_clip(clip);
-        c.begin_layer();
+        if (static_layer) {
+            c.begin_static_layer();
+        } else {
+            c.begin_layer();
+        }
         c.fill_round_rect(RoundRect{moved(box.rect), box.radius}, fill);
         c.fill_round_rect_vgradient(RoundRect{moved(RectF{4, 40, 70, 16}), 8.0F}, 40.0F + shift.y,
                                     56.0F + shift.y, top, bottom);
@@ -249,6 +254,87 @@ TEST(LayerCacheTest, StaysWithinItsBytesAndEntries) {
     // The newest layers are still kept.
     EXPECT_GT(factory.kept_pictures(), 0U);
     EXPECT_LE(max_diff(draw_with(factory, scene), draw_direct(scene)), kRounding);
+}
+
+// A static layer (a panel's frame) outlives the frames an ordinary picture survives unshown and the
+// factory it was drawn with: a panel opened again over the same texts is composited. Any change to
+// its calls (scale, text, place, colour) shows at once, drawn anew.
+struct StaticChangeCase {
+    const char* name;
+    std::function<void(Scene&)> change;
+};
+
+class StaticLayerTest : public ::testing::TestWithParam<StaticChangeCase> {};
+
+TEST_P(StaticLayerTest, KeptForTheSessionAndAChangeDrawsAnew) {
+    const auto texts = platform::cairo::make_cairo_text_cache();
+    Scene panel;
+    panel.static_layer = true;
+    const Bitmap want = draw_direct(panel);
+    {
+        platform::cairo::CairoCanvasFactory first(texts);
+        draw_with(first, panel);
+        EXPECT_LE(max_diff(draw_with(first, panel), want), kRounding);
+        EXPECT_EQ(first.kept_pictures(), 0U) << "not among the frame's pictures";
+        Scene other;
+        for (std::uint64_t frame = 0; frame <= 2 * platform::cairo::kMaxUnusedLayerFrames; ++frame) {
+            other.box.rect.x = 4.0F + static_cast<float>(frame);
+            draw_with(first, other);
+        }
+    }
+    ASSERT_EQ(platform::cairo::kept_static_pictures(*texts), 1U);
+    platform::cairo::CairoCanvasFactory again(texts);
+    EXPECT_LE(max_diff(draw_with(again, panel), want), kRounding);
+    EXPECT_EQ(platform::cairo::kept_static_pictures(*texts), 1U);
+
+    Scene changed = panel;
+    GetParam().change(changed);
+    const Bitmap changed_want = draw_direct(changed);
+    ASSERT_GT(max_diff(changed_want, want), kVisible) << "the change must show";
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_LE(max_diff(draw_with(again, changed), changed_want), kRounding) << "frame " << frame;
+    }
+    EXPECT_EQ(platform::cairo::kept_static_pictures(*texts), 2U) << "each kept beside the other";
+    EXPECT_LE(max_diff(draw_with(again, panel), want), kRounding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StaticLayerTest,
+    ::testing::Values(StaticChangeCase{"Scale", [](Scene& s) { s.scale = 2.0F; }},
+                      StaticChangeCase{"Text", [](Scene& s) { s.text = "Other"; }},
+                      StaticChangeCase{"Size", [](Scene& s) { s.box.rect.width = 30.0F; }},
+                      StaticChangeCase{"Colour", [](Scene& s) { s.fill = 0xFFA02060; }}),
+    [](const ::testing::TestParamInfo<StaticChangeCase>& info) { return std::string(info.param.name); });
+
+// A frame names each layer it shows so that the next frame can tell what changed; a static layer
+// (kept in the session's store) drawn where a frame's layer was, with other content, must not
+// carry that layer's name.
+TEST(LayerCacheTest, StaticAndFrameLayersAreNeverNamedAlike) {
+    platform::cairo::CairoCanvasFactory factory;
+    Scene ordinary;
+    Scene panel = ordinary;
+    panel.static_layer = true;
+    panel.fill = 0xFFA02060;
+    const auto names = [&](const Scene& scene) {
+        Bitmap bmp = platform::blank_bitmap(scene.width, scene.height);
+        std::vector<std::uint64_t> got;
+        if (auto canvas = factory.open(bmp, scene.scale)) {
+            scene.draw(*canvas);
+            if (const platform::ShownLayers* shown = canvas->shown_layers()) {
+                for (const platform::ShownLayer& layer : shown->layers) {
+                    got.push_back(layer.content);
+                }
+            }
+        }
+        return got;
+    };
+    const std::vector<std::uint64_t> first = names(ordinary);
+    const std::vector<std::uint64_t> second = names(panel);
+    ASSERT_EQ(first.size(), 1U);
+    ASSERT_EQ(second.size(), 1U);
+    EXPECT_NE(first[0], 0U);
+    EXPECT_NE(second[0], 0U);
+    EXPECT_NE(first[0], second[0]);
 }
 
 // Frames of other pictures (a dock animating) let a picture not shown again go.

@@ -41,8 +41,8 @@ struct BitmapSurface {
         // Cairo reads a source surface and writes only a target it is asked to draw on; the cast
         // serves its C signature.
         auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bmp.pixels.data()));
-        surface.reset(
-            cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bmp.width, bmp.height, bmp.width * 4));
+        surface.reset(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bmp.width, bmp.height,
+                                                          bmp.width * 4));
         if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
             surface.reset();
             return;
@@ -125,10 +125,11 @@ std::unique_ptr<Canvas> open_canvas(Bitmap& target, float scale, std::shared_ptr
         return nullptr;
     }
     render::LayerCache* cache = keep_layers ? &shared->layers : nullptr;
+    render::LayerCache* statics = keep_layers ? &shared->text.static_layers() : nullptr;
     try {
         auto backend = std::make_unique<CairoBackend>(std::move(surface), scale, std::move(shared));
         return std::make_unique<render::LayeredCanvas>(std::move(backend), cache, scale, target.width,
-                                                       target.height);
+                                                       target.height, statics);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -144,12 +145,17 @@ std::size_t kept_text_layouts(const CairoText& texts) {
     return texts.kept_layouts();
 }
 
+std::size_t kept_static_pictures(const CairoText& texts) {
+    return texts.kept_static_pictures();
+}
+
 namespace {
 
 class CairoTextMeasure final : public TextMeasure {
   public:
     explicit CairoTextMeasure(CairoText& text) : text_(text) {}
-    float text_width(std::string_view utf8, float size, bool bold, TextLanguage language, float scale) override {
+    float text_width(std::string_view utf8, float size, bool bold, TextLanguage language,
+                     float scale) override {
         return text_.width(utf8, size, bold, language, scale);
     }
 

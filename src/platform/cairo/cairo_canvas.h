@@ -17,11 +17,14 @@ struct CanvasShared;
 class CairoText;
 
 // The texts shaped by Pango, kept for every canvas that shares them (see CairoText). A factory makes
-// its own unless it is handed one: a second factory given the same keeps no picture of the first's
-// but draws the texts the first shaped without shaping them again.
+// its own unless it is handed one: a second factory given the same keeps none of the first's frame
+// pictures but draws the texts the first shaped without shaping them again, and shows the static
+// layers (panel frames, page texts) the first kept.
 std::shared_ptr<CairoText> make_cairo_text_cache();
 // Layouts a text cache keeps.
 std::size_t kept_text_layouts(const CairoText& texts);
+// The pictures of static layers (panel frames, page texts) kept with them for the session.
+std::size_t kept_static_pictures(const CairoText& texts);
 
 using render::kMaxKeptLayerBytes;
 using render::kMaxUnusedLayerFrames;

@@ -11,6 +11,7 @@
 
 #include "platform/canvas.h"
 #include "render/layers/bounded_cache.h"
+#include "render/layers/layer_cache.h"
 #include "render/layers/text_key.h"
 
 namespace velora::platform::cairo {
@@ -36,6 +37,14 @@ class CairoText {
 
     std::size_t kept_layouts() const { return layouts_.size(); }
 
+    // The pictures of static layers (a panel's frame, a page's fixed text), kept with the shaped
+    // texts for the session and shared by every canvas factory over them: a panel opened again at
+    // the same scale, language and size composites them instead of filling and shaping anew. As in
+    // a frame's layer cache, a picture is made the second time the same calls come (the panel's
+    // second frame), so the first drawing costs no more than before.
+    render::LayerCache& static_layers() { return static_layers_; }
+    std::size_t kept_static_pictures() const { return static_layers_.pictures(); }
+
   private:
     struct Unref {
         void operator()(gpointer object) const { g_object_unref(object); }
@@ -58,8 +67,13 @@ class CairoText {
                  const TextStyle& style);
 
     PangoFontDescription* fonts_[2] = {nullptr, nullptr};  // by TextLanguage
-    std::vector<ScaleContext> contexts_;  // most recently used last
+    std::vector<ScaleContext> contexts_;                   // most recently used last
     render::BoundedCache<render::TextKey, Shaped, render::TextKeyHash> layouts_{kMaxLayouts};
+    // A page fills 3.6 MB at scale 2; room for the two static layers of the largest one.
+    static constexpr std::size_t kMaxStaticPictureBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxStaticBytes = 2 * kMaxStaticPictureBytes + (std::size_t{1} << 20);
+    // Never told of frames: a picture stays until the bounds push it out.
+    render::LayerCache static_layers_{kMaxStaticBytes, kMaxStaticPictureBytes};
 };
 
 // Draws onto `cr` (not owned) under the world scale `scale`, which the caller has already applied

@@ -1,6 +1,7 @@
 #include "render/layers/layer_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace velora::render {
@@ -27,6 +28,14 @@ bool inside(const DeviceBox& box, int width, int height) {
 
 // The pixels a layer may touch; its content value tells its calls and whether they were composited
 // from a picture (rounding differs by a bit from drawing them one by one over the target).
+// Serials are unique across every cache of the process: a frame may show layers of two caches
+// (its factory's and the session's static store), and a factory opened after another must not
+// name a layer with a number the other gave a different one.
+std::uint64_t next_serial() {
+    static std::atomic<std::uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 platform::ShownLayer shown(const DeviceBox& box, std::uint64_t serial, bool composited) {
     return platform::ShownLayer{serial == 0 ? 0 : serial * 2 + (composited ? 1 : 0),
                                 ScreenRect{box.x, box.y, box.x + box.width, box.y + box.height}};
@@ -55,7 +64,7 @@ std::optional<platform::ShownLayer> LayerCache::draw(const DrawList& layer, Laye
         layer.replay(direct);
         return std::nullopt;
     }
-    if (picture_bytes(place->box) > kMaxPictureBytes || !inside(place->ink, width, height)) {
+    if (picture_bytes(place->box) > max_picture_bytes_ || !inside(place->ink, width, height)) {
         layer.replay(direct);
         return shown(place->box, 0, false);
     }
@@ -81,7 +90,7 @@ std::optional<platform::ShownLayer> LayerCache::draw(const DrawList& layer, Laye
         seen->calls = std::make_unique<DrawList>(layer.kept_copy(origin, nullptr));
         seen->last_use = clock_;
         seen->last_frame = frame_;
-        seen->serial = ++serials_;
+        seen->serial = next_serial();
         const platform::ShownLayer drawn = shown(place->box, seen->serial, false);
         entries_.push_back(std::move(seen));
         evict(entries_.back().get());
@@ -124,7 +133,7 @@ std::shared_ptr<const Bitmap> LayerCache::share_image(const Bitmap& image) {
 void LayerCache::evict(const Entry* keep) {
     for (;;) {
         const bool too_many = entries_.size() > kMaxEntries;
-        if (!too_many && bytes() <= kMaxBytes) {
+        if (!too_many && bytes() <= max_bytes_) {
             break;
         }
         // Over the count, calls seen once go first; over the bytes, only pictures free any.

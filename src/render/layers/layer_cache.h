@@ -47,7 +47,9 @@ class LayerCache {
     // A layer larger than this is always drawn call by call.
     static constexpr std::size_t kMaxPictureBytes = std::size_t{3} << 20;
 
-    LayerCache() = default;
+    // `max_bytes` bounds what the cache holds, `max_picture_bytes` the largest picture it makes.
+    explicit LayerCache(std::size_t max_bytes = kMaxBytes, std::size_t max_picture_bytes = kMaxPictureBytes)
+        : max_bytes_(max_bytes), max_picture_bytes_(max_picture_bytes) {}
     LayerCache(const LayerCache&) = delete;
     LayerCache& operator=(const LayerCache&) = delete;
 
@@ -60,7 +62,8 @@ class LayerCache {
     std::optional<platform::ShownLayer> draw(const DrawList& layer, LayerPainter& painter, Canvas& direct,
                                              int width, int height, const std::optional<RectF>& clip);
 
-    // A canvas was opened: a new frame.
+    // A canvas was opened: a new frame. A store that is never told keeps its pictures until the
+    // bounds push them out.
     void next_frame();
     // Drops every kept picture and every call seen once: the next frames draw as after start-up.
     void clear();
@@ -79,7 +82,7 @@ class LayerCache {
         std::optional<Bitmap> picture;  // none: seen once, not drawn yet
         std::uint64_t last_use = 0;
         std::uint64_t last_frame = 0;
-        std::uint64_t serial = 0;  // never reused within the cache, so that frames can name it
+        std::uint64_t serial = 0;  // never reused in the process, so that frames can name it
     };
 
     bool matches(const Entry& e, std::uint64_t digest, const DrawList& layer, PointF origin,
@@ -89,9 +92,10 @@ class LayerCache {
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::weak_ptr<const Bitmap>> images_;
+    std::size_t max_bytes_;
+    std::size_t max_picture_bytes_;
     std::uint64_t clock_ = 0;
     std::uint64_t frame_ = 0;
-    std::uint64_t serials_ = 0;
 };
 
 }  // namespace velora::render

@@ -3,13 +3,14 @@
 namespace velora::render {
 
 LayeredCanvas::LayeredCanvas(std::unique_ptr<LayerBackend> backend, LayerCache* cache, float scale, int width,
-                             int height)
+                             int height, LayerCache* statics)
     : backend_(std::move(backend)),
       cache_(cache),
       scale_(scale),
       width_(width),
       height_(height),
-      layer_(scale) {
+      layer_(scale),
+      statics_(statics) {
     // A dock frame shows a few dozen layers: one allocation, not one per doubling.
     shown_.layers.reserve(32);
 }
@@ -92,13 +93,25 @@ void LayeredCanvas::reset_clip() {
 void LayeredCanvas::begin_layer() {
     if (cache_ != nullptr && depth_++ == 0) {
         layer_.reset(scale_);
+        static_layer_ = false;
+    }
+}
+
+// Marks inside a layer are ignored, as for begin_layer: the outer layer decides where it is kept.
+void LayeredCanvas::begin_static_layer() {
+    const bool outermost = depth_ == 0;
+    begin_layer();
+    if (outermost && depth_ > 0) {
+        static_layer_ = statics_ != nullptr;
     }
 }
 
 void LayeredCanvas::end_layer() {
     if (depth_ > 0 && --depth_ == 0) {
+        LayerCache& cache = static_layer_ ? *statics_ : *cache_;
+        static_layer_ = false;
         const std::optional<platform::ShownLayer> drawn =
-            cache_->draw(layer_, *backend_, backend_->direct(), width_, height_, clip_);
+            cache.draw(layer_, *backend_, backend_->direct(), width_, height_, clip_);
         if (!drawn) {
             shown_.complete = false;
         } else if (!rect_empty(drawn->box)) {

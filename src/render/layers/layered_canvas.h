@@ -21,9 +21,10 @@ class LayerBackend : public LayerPainter {
 class LayeredCanvas final : public Canvas {
   public:
     // `cache` may be null (every layer drawn call by call); it must outlive the canvas. The target
-    // is width x height device pixels.
+    // is width x height device pixels. `statics`, when given (with a cache), shows the static layers:
+    // the session's store, which keeps their pictures from the first drawing on.
     LayeredCanvas(std::unique_ptr<LayerBackend> backend, LayerCache* cache, float scale, int width,
-                  int height);
+                  int height, LayerCache* statics = nullptr);
     ~LayeredCanvas() override;
     LayeredCanvas(const LayeredCanvas&) = delete;
     LayeredCanvas& operator=(const LayeredCanvas&) = delete;
@@ -45,6 +46,7 @@ class LayeredCanvas final : public Canvas {
     void set_clip(const RectF& rect) override;
     void reset_clip() override;
     void begin_layer() override;
+    void begin_static_layer() override;
     void end_layer() override;
     void flush() override;
     // Every layer shown, in order; incomplete once anything was drawn outside a layer or without a
@@ -63,7 +65,9 @@ class LayeredCanvas final : public Canvas {
     int width_;
     int height_;
     DrawList layer_;
+    LayerCache* statics_;
     int depth_ = 0;
+    bool static_layer_ = false;  // the open layer goes to statics_
     std::optional<RectF> clip_;  // the target's, set outside layers
     platform::ShownLayers shown_;
 };
