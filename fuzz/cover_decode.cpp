@@ -1,6 +1,8 @@
 // Hostile cover bytes: whatever a player's artUrl names or carries inline, the URI reading and the
 // decoders return a picture within the edge asked for or nothing, never read outside the input
 // and never hold more memory than their caps.
+#include "platform/covers/cover_decode.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/covers/cover_decode.h"
 #include "platform/covers/cover_uri.h"
 
 namespace {
@@ -42,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_picture(velora::platform::covers::decode_cover(rest, edge), edge);
         return 0;
     }
-    std::vector<std::uint8_t> picture = mode == 1 ? std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}
-                                                  : std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> picture =
+        mode == 1 ? std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}
+                  : std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     picture.insert(picture.end(), rest.begin(), rest.end());
     check_picture(velora::platform::covers::decode_cover(picture, edge), edge);
     // And as the text of an artUrl.

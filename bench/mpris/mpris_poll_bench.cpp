@@ -38,10 +38,11 @@ class PrivateBus {
         dir_ = mkdtemp(pattern) != nullptr ? pattern : "";
         const std::string socket = dir_ + "/bus";
         const std::string config = dir_ + "/bus.conf";
-        std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path=" << socket
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                 "<allow own=\"*\"/></policy></busconfig>\n";
+        std::ofstream(config)
+            << "<busconfig><type>session</type><listen>unix:path=" << socket
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+               "<allow own=\"*\"/></policy></busconfig>\n";
         std::string config_arg = "--config-file=" + config;
         char arg0[] = "dbus-daemon";
         char arg1[] = "--nofork";
@@ -154,6 +155,14 @@ void BM_MprisPollWithHungNames(benchmark::State& state) {
     }
     sd_bus_flush_close_unref(hung);
 }
-BENCHMARK(BM_MprisPollWithHungNames)->Arg(0)->Arg(1)->Arg(5)->Arg(20)->Arg(50)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MprisPollWithHungNames)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(50)
+    ->Iterations(40)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,7 +26,8 @@ float coverage(const RoundRect& r, float x, float y) {
 
 std::vector<std::uint32_t> dock_with_card(int width, int height, float scale) {
     const RoundRect card{8 * scale, 8 * scale, 242 * scale, 104 * scale, 12 * scale};
-    const RoundRect body{(250 - 58) / 2.0F * scale, 112 * scale, (250 + 58) / 2.0F * scale, 170 * scale, 14 * scale};
+    const RoundRect body{(250 - 58) / 2.0F * scale, 112 * scale, (250 + 58) / 2.0F * scale, 170 * scale,
+                         14 * scale};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -38,7 +39,8 @@ std::vector<std::uint32_t> dock_with_card(int width, int height, float scale) {
                                         card.bottom + 6 * scale, card.radius + 4 * scale};
             a = std::max(a, coverage(shadow_card, fx, fy) * 0.12F);
             const auto alpha = static_cast<std::uint32_t>(a * 255.0F + 0.5F);
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] =
                 alpha << 24 | (alpha / 8) << 16 | (alpha / 7) << 8 | (alpha / 5);
         }
     }

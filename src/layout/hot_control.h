@@ -7,20 +7,20 @@ namespace velora {
 
 enum class HotKind : std::uint8_t {
     Nothing = 0,
-    Body = 1,          // the dock body: dragging area
-    Tile = 2,          // tile_index names the tile in the dock's tiles
-    Panel = 3,         // inside an open panel or tile card, on no control
-    Mute = 4,          // tile card: mute glyph
-    Volume = 5,        // tile card: volume slider
-    BringToFront = 6,  // tile card: bring-to-front button
-    Opacity = 7,       // settings: idle opacity slider
-    Autostart = 8,     // settings: launch-at-sign-in switch
-    OrderSegment = 9,  // settings: icon order segment; segment 0 playback, 1 name, 2 color
-    ScreenOnly = 10,   // settings: screen-only switch
-    Done = 11,         // settings: Done button
-    Close = 12,        // page: Close button
-    Chinese = 13,      // page: Chinese button
-    English = 14,      // page: English button
+    Body = 1,            // the dock body: dragging area
+    Tile = 2,            // tile_index names the tile in the dock's tiles
+    Panel = 3,           // inside an open panel or tile card, on no control
+    Mute = 4,            // tile card: mute glyph
+    Volume = 5,          // tile card: volume slider
+    BringToFront = 6,    // tile card: bring-to-front button
+    Opacity = 7,         // settings: idle opacity slider
+    Autostart = 8,       // settings: launch-at-sign-in switch
+    OrderSegment = 9,    // settings: icon order segment; segment 0 playback, 1 name, 2 color
+    ScreenOnly = 10,     // settings: screen-only switch
+    Done = 11,           // settings: Done button
+    Close = 12,          // page: Close button
+    Chinese = 13,        // page: Chinese button
+    English = 14,        // page: English button
     PreviousTrack = 15,  // tile card's media row: previous track
     PlayPause = 16,      // tile card's media row: play or pause
     NextTrack = 17,      // tile card's media row: next track

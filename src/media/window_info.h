@@ -13,7 +13,7 @@ struct WindowInfo {
     std::string exe_path;  // of the window's process, letter case kept
     std::string title;
     WindowHandle window = 0;
-    ScreenRect rect;                  // all 0 when it could not be read
+    ScreenRect rect;            // all 0 when it could not be read
     std::int64_t area = 0;      // max(width, 0) * max(height, 0)
     std::uint64_t z_index = 0;  // position in the survey: 0 is the topmost accepted window
     bool minimized = false;

@@ -111,15 +111,15 @@ Bitmap SquareDownscaler::finish() const {
         const float* s = &sums_[i * 4];
         const std::uint32_t a = channel(s[3], 255.0F);
         const auto limit = static_cast<float>(a);
-        out.pixels[i] = (a << 24) | (channel(s[0], limit) << 16) | (channel(s[1], limit) << 8) |
-                        channel(s[2], limit);
+        out.pixels[i] =
+            (a << 24) | (channel(s[0], limit) << 16) | (channel(s[1], limit) << 8) | channel(s[2], limit);
     }
     return out;
 }
 
 Bitmap downscale_square(const Bitmap& source, int max_edge) {
-    if (source.empty() ||
-        source.pixels.size() != static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height)) {
+    if (source.empty() || source.pixels.size() != static_cast<std::size_t>(source.width) *
+                                                      static_cast<std::size_t>(source.height)) {
         return {};
     }
     SquareDownscaler scaler(source.width, source.height, max_edge);

@@ -20,7 +20,7 @@ class SquareDownscaler {
 
     int edge() const { return edge_; }
     // Rows are taken in order, top first; rows past the last are ignored.
-    void push_rgba_row(std::span<const std::uint8_t> rgba);  // straight R, G, B, A bytes
+    void push_rgba_row(std::span<const std::uint8_t> rgba);   // straight R, G, B, A bytes
     void push_argb_row(std::span<const std::uint32_t> argb);  // premultiplied 0xAARRGGBB
     bool complete() const { return next_row_ >= height_ && edge_ > 0; }
     // The premultiplied result; empty unless every row came.
@@ -40,7 +40,7 @@ class SquareDownscaler {
     int next_row_ = 0;
     std::vector<Spread> columns_;
     std::vector<Spread> rows_;
-    std::vector<float> row_;  // one source row reduced across, edge x 4 floats
+    std::vector<float> row_;   // one source row reduced across, edge x 4 floats
     std::vector<float> sums_;  // edge x edge x 4
     float area_ = 1.0F;        // source pixels per output pixel
 };

@@ -201,7 +201,8 @@ void press_on_card(AppState& state, Dock& dock, const DockLayout& layout, const 
         case HotKind::PreviousTrack:
         case HotKind::PlayPause:
         case HotKind::NextTrack:
-            if (!state.monitor_link.has_value() || !layout.card.media_row || !media_button_offered(*item, hit.kind)) {
+            if (!state.monitor_link.has_value() || !layout.card.media_row ||
+                !media_button_offered(*item, hit.kind)) {
                 break;
             }
             if (hit.kind == HotKind::PreviousTrack) {
@@ -229,8 +230,8 @@ void handle_left_press(AppState& state, Dock& dock, const DockLayout& layout, co
             const std::int32_t centre_y = layout.body_screen_y + layout.body_pixel_height / 2;
             const platform::DragThreshold threshold =
                 effective_drag_threshold(state.desktop.drag_threshold());
-            dock.pointer_capture = PointerCapture::dock_drag(frame.cursor.x - centre_x, frame.cursor.y - centre_y,
-                                                             pending_drag(frame.cursor, threshold));
+            dock.pointer_capture = PointerCapture::dock_drag(
+                frame.cursor.x - centre_x, frame.cursor.y - centre_y, pending_drag(frame.cursor, threshold));
             if (dock.panel.is_tile_card()) {
                 dock.panel = DockPanel::none();
                 dock.panel_close_at.reset();

@@ -50,14 +50,18 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"help", {"velora-media-control", "--help"}, Printed::Usage},
         OptionCase{"version", {"velora-media-control", "--version"}, Printed::Version},
         OptionCase{"help after version", {"velora-media-control", "--version", "--help"}, Printed::Usage},
-        OptionCase{"version with the demo switch", {"velora-media-control", "--demo", "--version"},
+        OptionCase{"version with the demo switch",
+                   {"velora-media-control", "--demo", "--version"},
                    Printed::Version},
-        OptionCase{"help among ignored arguments", {"velora-media-control", "x", "--help", "y"}, Printed::Usage},
-        OptionCase{"short forms are not options", {"velora-media-control", "-h", "-V", "-v"}, Printed::Nothing},
+        OptionCase{
+            "help among ignored arguments", {"velora-media-control", "x", "--help", "y"}, Printed::Usage},
+        OptionCase{
+            "short forms are not options", {"velora-media-control", "-h", "-V", "-v"}, Printed::Nothing},
         OptionCase{"other letter case", {"velora-media-control", "--HELP", "--Version"}, Printed::Nothing},
         OptionCase{"with a value", {"velora-media-control", "--help=all", "--version=1"}, Printed::Nothing},
         OptionCase{"a program file named like an option", {"--help"}, Printed::Nothing},
-        OptionCase{"an embedded NUL", {"velora-media-control", std::string("--help\0x", 8)}, Printed::Nothing}),
+        OptionCase{
+            "an embedded NUL", {"velora-media-control", std::string("--help\0x", 8)}, Printed::Nothing}),
     test::CaseName{});
 
 TEST(InformationalOptions, TheUsageNamesEveryOptionAndTheDemoSwitchStaysAsItWas) {

@@ -112,7 +112,17 @@ TEST_F(PosixSystemFiles, RemoveReportsAMissingFileAsNoEntry) {
     EXPECT_EQ(system.remove_file(at("r")).error, ENOENT);
 }
 
-enum class Made { Regular, Missing, Folder, Fifo, LinkToRegular, LinkToDevZero, DanglingLink, OverCap, ExactlyCap };
+enum class Made {
+    Regular,
+    Missing,
+    Folder,
+    Fifo,
+    LinkToRegular,
+    LinkToDevZero,
+    DanglingLink,
+    OverCap,
+    ExactlyCap
+};
 
 struct RegularReadCase {
     const char* what;
@@ -167,15 +177,16 @@ TEST_P(RegularRead, ReadsOnlyRegularFilesWithinTheCap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RegularRead,
-    ::testing::Values(RegularReadCase{"a regular file", Made::Regular, platform::ReadStatus::Read},
-                      RegularReadCase{"nothing", Made::Missing, platform::ReadStatus::Missing},
-                      RegularReadCase{"a folder", Made::Folder, platform::ReadStatus::Folder},
-                      RegularReadCase{"a FIFO", Made::Fifo, platform::ReadStatus::Unusable},
-                      RegularReadCase{"a link to a regular file", Made::LinkToRegular, platform::ReadStatus::Read},
-                      RegularReadCase{"a link to /dev/zero", Made::LinkToDevZero, platform::ReadStatus::Unusable},
-                      RegularReadCase{"a dangling link", Made::DanglingLink, platform::ReadStatus::Missing},
-                      RegularReadCase{"one byte over the cap", Made::OverCap, platform::ReadStatus::Unusable},
-                      RegularReadCase{"exactly the cap", Made::ExactlyCap, platform::ReadStatus::Read}),
+    ::testing::Values(
+        RegularReadCase{"a regular file", Made::Regular, platform::ReadStatus::Read},
+        RegularReadCase{"nothing", Made::Missing, platform::ReadStatus::Missing},
+        RegularReadCase{"a folder", Made::Folder, platform::ReadStatus::Folder},
+        RegularReadCase{"a FIFO", Made::Fifo, platform::ReadStatus::Unusable},
+        RegularReadCase{"a link to a regular file", Made::LinkToRegular, platform::ReadStatus::Read},
+        RegularReadCase{"a link to /dev/zero", Made::LinkToDevZero, platform::ReadStatus::Unusable},
+        RegularReadCase{"a dangling link", Made::DanglingLink, platform::ReadStatus::Missing},
+        RegularReadCase{"one byte over the cap", Made::OverCap, platform::ReadStatus::Unusable},
+        RegularReadCase{"exactly the cap", Made::ExactlyCap, platform::ReadStatus::Read}),
     test::CaseName{});
 
 TEST_F(PosixSystemFiles, CreateNeverWritesThroughAnExistingName) {

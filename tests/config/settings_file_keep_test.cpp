@@ -88,7 +88,9 @@ TEST_P(UnusableFile, IsKeptAsideOnceBeforeTheFirstWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnusableFile,
-    ::testing::Values(UnusableCase{"Latin-1 by hand", Existing::Bytes, "opacity=40\nlanguage=fran\xE7" "ais\n"},
+    ::testing::Values(UnusableCase{"Latin-1 by hand", Existing::Bytes,
+                                   "opacity=40\nlanguage=fran\xE7"
+                                   "ais\n"},
                       UnusableCase{"cut inside a character", Existing::Bytes, "opacity=40\n\xE2\x82"},
                       UnusableCase{"over the size cap", Existing::Bytes,
                                    "opacity=40\n" + std::string(kMaxSettingsFileBytes, '#')},
@@ -160,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     Names, Leftover,
     ::testing::Values(LeftoverCase{"ours and stale", "config.ini.00000000000000ab.tmp", 11min, true},
                       LeftoverCase{"ours at the age limit", "config.ini.00000000000000ab.tmp", 10min, true},
-                      LeftoverCase{"ours but maybe a save in progress", "config.ini.00000000000000ab.tmp", 9min,
-                                   false},
+                      LeftoverCase{"ours but maybe a save in progress", "config.ini.00000000000000ab.tmp",
+                                   9min, false},
                       LeftoverCase{"the old fixed name", "config.ini.tmp", 1000h, false},
                       LeftoverCase{"upper-case digits", "config.ini.00000000000000AB.tmp", 1000h, false},
                       LeftoverCase{"one digit short", "config.ini.0000000000000ab.tmp", 1000h, false},

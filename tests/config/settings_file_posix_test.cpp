@@ -94,7 +94,8 @@ class PosixSettingsFile : public ::testing::Test {
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(current().parent_path(), ec)) {
             const std::string name = e.path().filename().string();
-            if (name.starts_with(prefix) && name.ends_with(suffix) && name.size() > prefix.size() + suffix.size()) {
+            if (name.starts_with(prefix) && name.ends_with(suffix) &&
+                name.size() > prefix.size() + suffix.size()) {
                 found.push_back(e.path());
             }
         }
@@ -179,7 +180,9 @@ class OddSettingsFile : public PosixSettingsFile, public ::testing::WithParamInt
 TEST_P(OddSettingsFile, StartsWithDefaultsAndKeepsTheOriginalAside) {
     const OddFileCase& c = GetParam();
     std::filesystem::create_directories(current().parent_path());
-    const std::string latin1 = "opacity=40\nlanguage=fran\xE7" "ais\n";
+    const std::string latin1 =
+        "opacity=40\nlanguage=fran\xE7"
+        "ais\n";
     switch (c.odd) {
         case Odd::Fifo:
             ASSERT_EQ(::mkfifo(current().c_str(), 0600), 0);
@@ -249,7 +252,8 @@ TEST_F(PosixSettingsFile, StaleTemporaryFilesOfOursGoAndFreshOnesStay) {
     const auto fresh = folder / "config.ini.00000000feedface.tmp";
     std::ofstream(stale) << "left by a crash";
     std::ofstream(fresh) << "another instance, saving now";
-    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::last_write_time(stale,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     const auto victim = temp.path() / "victim.txt";
     std::ofstream(victim) << "kept";
     const auto stale_link = folder / "config.ini.00000000cafebabe.tmp";

@@ -1,10 +1,11 @@
 // Linux covers: which artUrl forms are read at all, how a named file is opened, and what the
 // decoders make of sound, odd and hostile pictures.
+#include "platform/covers/cover_source.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,6 @@
 
 #include "platform/covers/cover_decode.h"
 #include "platform/covers/cover_file.h"
-#include "platform/covers/cover_source.h"
 #include "platform/covers/cover_uri.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
@@ -65,14 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         UriCase{"other host", "file://nas.local/share/a.jpg", false},
         UriCase{"host that only starts like localhost", "file://localhost.example.com/a.jpg", false},
         UriCase{"nul in the path", "file:///tmp/a%00.jpg", false},
-        UriCase{"broken escape", "file:///tmp/a%2", false},
-        UriCase{"no path", "file://", false},
+        UriCase{"broken escape", "file:///tmp/a%2", false}, UriCase{"no path", "file://", false},
         UriCase{"http", "http://example.com/a.jpg", false},
-        UriCase{"https", "https://i.example.com/cover.png", false},
-        UriCase{"bare path", "/tmp/a.jpg", false},
+        UriCase{"https", "https://i.example.com/cover.png", false}, UriCase{"bare path", "/tmp/a.jpg", false},
         UriCase{"empty", "", false},
         UriCase{"data base64", "data:image/png;base64,aGVs bG8=", true, CoverUri::Kind::Data, "hello"},
-        UriCase{"data base64 without padding", "data:image/jpeg;base64,aGk", true, CoverUri::Kind::Data, "hi"},
+        UriCase{"data base64 without padding", "data:image/jpeg;base64,aGk", true, CoverUri::Kind::Data,
+                "hi"},
         UriCase{"data percent encoded", "data:,a%20b", true, CoverUri::Kind::Data, "a b"},
         UriCase{"data with a foreign byte", "data:image/png;base64,aGV*bG8=", false},
         UriCase{"data after padding", "data:image/png;base64,aG==aG", false},
@@ -91,8 +90,8 @@ class CoverFiles : public ::testing::Test {
   protected:
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const auto path = dir.path() / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
     velora::test::TempDir dir;
@@ -148,7 +147,7 @@ TEST(CoverSources, InlineDataIsNamedByItsContent) {
 struct DecodeCase {
     const char* what;
     const char* file;
-    int edge;  // 0: refused
+    int edge;                  // 0: refused
     std::uint32_t centre = 0;  // expected centre pixel, 0 to skip
 };
 

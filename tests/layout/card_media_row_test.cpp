@@ -51,10 +51,10 @@ TEST(CardMediaRow, RowOnTopAndTheRestMovedDownByItsHeight) {
     // Texts run from the cover to the first button.
     EXPECT_LE(media.track_title.x + media.track_title.width, media.previous.x);
     EXPECT_GE(media.track_title.x, media.cover.x + media.cover.width);
-    for (const auto& [a, b] : {std::pair{plain.volume_glyph, media.volume_glyph},
-                               std::pair{plain.volume_slider, media.volume_slider},
-                               std::pair{plain.volume_percent, media.volume_percent},
-                               std::pair{plain.button, media.button}}) {
+    for (const auto& [a, b] :
+         {std::pair{plain.volume_glyph, media.volume_glyph},
+          std::pair{plain.volume_slider, media.volume_slider},
+          std::pair{plain.volume_percent, media.volume_percent}, std::pair{plain.button, media.button}}) {
         expect_rect(b, a.x, a.y + kMediaRowHeight, a.width, a.height);
     }
     EXPECT_FLOAT_EQ(media.volume_track.y, plain.volume_track.y + kMediaRowHeight);
@@ -72,7 +72,8 @@ TEST(CardMediaRow, VerticalCardIsCentredAndClampedByItsOwnHeight) {
     // Slot centre 354; the card is 152 tall, so its top is clamped to 380 + 8 - 152.
     expect_rect(layout.card.card, 84, 236, 250, 152);
     const auto middle = tiles_with_session(7, 3);
-    const DockLayout centred = layout_dock(middle, 0, DockPanel::tile_card("demo:3"), 1.0F, Side::Right, true);
+    const DockLayout centred =
+        layout_dock(middle, 0, DockPanel::tile_card("demo:3"), 1.0F, Side::Right, true);
     // Slot centre 20 + 3 * 52 + 22 = 198: the card's centre.
     EXPECT_FLOAT_EQ(centred.card.card.y + centred.card.card.height / 2, 198);
 }

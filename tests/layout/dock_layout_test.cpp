@@ -98,8 +98,7 @@ class PlaceBodyTest : public ::testing::TestWithParam<BodyCase> {};
 // Work area x 100..1100, y 0..500; bodies 60 high.
 TEST_P(PlaceBodyTest, KeptInsideThenPulledToItsEdge) {
     const BodyCase& c = GetParam();
-    const BodyOrigin o =
-        place_body(c.x, c.y, c.width, 60, ScreenRect{100, 0, 1100, 500}, c.placement);
+    const BodyOrigin o = place_body(c.x, c.y, c.width, 60, ScreenRect{100, 0, 1100, 500}, c.placement);
     EXPECT_EQ(o.x, c.expected_x);
     EXPECT_EQ(o.y, c.expected_y);
 }

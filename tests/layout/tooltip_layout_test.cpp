@@ -51,9 +51,9 @@ class FixedMeasure final : public platform::TextMeasure {
 
 struct MeasuredCase {
     const char* what;
-    float title;   // drawn widths the measure answers
+    float title;  // drawn widths the measure answers
     float detail;
-    float card;    // the card's expected width
+    float card;  // the card's expected width
 };
 
 class TooltipMeasuredWidthTest : public ::testing::TestWithParam<MeasuredCase> {};
@@ -78,7 +78,8 @@ TEST_P(TooltipMeasuredWidthTest, CardGrowsToTheDrawnLinesUpToItsLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TooltipMeasuredWidthTest,
     ::testing::Values(MeasuredCase{"narrower than the floor", 20.0F, 20.0F, 96.0F},
-                      MeasuredCase{"a title drawn wider than estimated grows the card", 150.2F, 20.0F, 175.0F},
+                      MeasuredCase{"a title drawn wider than estimated grows the card", 150.2F, 20.0F,
+                                   175.0F},
                       MeasuredCase{"the detail line grows it too", 40.0F, 190.0F, 214.0F},
                       MeasuredCase{"exactly the widest text that fits", 256.0F, 10.0F, 280.0F},
                       MeasuredCase{"wider than 280 units stops there", 400.0F, 10.0F, 280.0F},

@@ -45,9 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"nothing to measure", {}, 5, {}},
         Case{"a few new streams open at once", {waiting(7, 5), waiting(8, 5)}, 5, {{}, {7, 8}}},
-        Case{"no more than the opens per poll", {waiting(1, 5), waiting(2, 5), waiting(3, 5)}, 5, {{}, {1, 2}}},
+        Case{"no more than the opens per poll",
+             {waiting(1, 5), waiting(2, 5), waiting(3, 5)},
+             5,
+             {{}, {1, 2}}},
         Case{"the longest waiting first", {waiting(1, 9), waiting(2, 3), waiting(3, 6)}, 9, {{}, {2, 3}}},
-        Case{"room for only one", {held(1, 1), held(2, 1), held(3, 8), waiting(4, 8), waiting(5, 8)}, 8,
+        Case{"room for only one",
+             {held(1, 1), held(2, 1), held(3, 8), waiting(4, 8), waiting(5, 8)},
+             8,
              {{1}, {4, 5}}},
         Case{"held meters stay while there is room", {held(1, 1), held(2, 2), waiting(3, 9)}, 9, {{}, {3}}},
         Case{"full, the oldest are handed on",
@@ -109,8 +114,9 @@ TEST(PlanMetersRotation, EveryStreamGetsATurnWithinOneRotation) {
             }
             last_turn[input] = poll;
         }
-        const auto open = std::count_if(state.begin(), state.end(),
-                                        [](const auto& entry) { return entry.second.opened_poll.has_value(); });
+        const auto open = std::count_if(state.begin(), state.end(), [](const auto& entry) {
+            return entry.second.opened_poll.has_value();
+        });
         ASSERT_LE(static_cast<std::size_t>(open), limits.max_meters) << "poll " << poll;
     }
     EXPECT_EQ(last_turn.size(), kStreams);

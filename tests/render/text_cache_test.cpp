@@ -63,10 +63,8 @@ Bitmap draw(const TextDraw& d, const std::shared_ptr<platform::cairo::CairoText>
 }
 
 TEST(CairoTextCache, AKeptLayoutDrawsWhatShapingAfreshDraws) {
-    const TextDraw base{"Now playing: a long title that needs an ellipsis",
-                        RectF{4.5F, 3, 150, 20},
-                        TextStyle{12.0F, false, 0xFFF1F5F9, TextAlign::Near, false},
-                        1.0F};
+    const TextDraw base{"Now playing: a long title that needs an ellipsis", RectF{4.5F, 3, 150, 20},
+                        TextStyle{12.0F, false, 0xFFF1F5F9, TextAlign::Near, false}, 1.0F};
     // Each row changes one input that moves glyphs or changes the text: none may come out as the
     // picture of another.
     std::vector<TextDraw> cases{base};

@@ -26,7 +26,8 @@ test::InkBox quote_ink(TextLanguage language, std::string_view text) {
     Bitmap bmp = platform::blank_bitmap(200, 40);
     auto canvas = platform::cairo::open_cairo_canvas(bmp, 1.0F);
     canvas->set_text_language(language);
-    canvas->draw_text(text, RectF{0, 0, 200, 40}, TextStyle{20.0F, false, 0xFFFFFFFF, TextAlign::Near, false});
+    canvas->draw_text(text, RectF{0, 0, 200, 40},
+                      TextStyle{20.0F, false, 0xFFFFFFFF, TextAlign::Near, false});
     canvas->flush();
     return test::ink_box(bmp, 0, 0, 200, 40);
 }
@@ -38,8 +39,8 @@ TEST(TextLanguage, SharedPunctuationTakesTheLatinFontInEnglishAndTheCjkFontInChi
     const test::InkBox chinese = quote_ink(TextLanguage::Chinese, "a\u201Cb\u201Dc");
     ASSERT_FALSE(english.empty());
     ASSERT_FALSE(chinese.empty());
-    EXPECT_GT(chinese.width(), english.width() + 10) << "English " << english.width() << " px, Chinese "
-                                                     << chinese.width() << " px";
+    EXPECT_GT(chinese.width(), english.width() + 10)
+        << "English " << english.width() << " px, Chinese " << chinese.width() << " px";
     // Text of one script alone is drawn the same whatever the language says about the punctuation
     // it lacks: Chinese characters take the CJK font in English too.
     const test::InkBox han_en = quote_ink(TextLanguage::English, "\u4E2D\u6587");

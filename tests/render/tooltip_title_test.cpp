@@ -103,9 +103,11 @@ TEST(TooltipTitle, MeasuringShapesTheTextTheCardThenDraws) {
     // The measure and the canvas share the factory's text cache.
     platform::cairo::CairoCanvasFactory canvases;
     const std::size_t before = canvases.kept_texts();
-    canvases.text_measure()->text_width("Cornfield Chase", kTooltipTitleSize, true, TextLanguage::English, 2.0F);
+    canvases.text_measure()->text_width("Cornfield Chase", kTooltipTitleSize, true, TextLanguage::English,
+                                        2.0F);
     EXPECT_EQ(canvases.kept_texts(), before + 1);
-    canvases.text_measure()->text_width("Cornfield Chase", kTooltipTitleSize, true, TextLanguage::English, 2.0F);
+    canvases.text_measure()->text_width("Cornfield Chase", kTooltipTitleSize, true, TextLanguage::English,
+                                        2.0F);
     EXPECT_EQ(canvases.kept_texts(), before + 1);
     EXPECT_EQ(canvases.text_measure()->text_width("", 12.0F, true, TextLanguage::English, 1.0F), 0.0F);
 }

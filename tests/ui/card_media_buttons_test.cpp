@@ -97,24 +97,46 @@ TEST_P(CardMediaPressTest, ActsOnThePressOnlyWhenTheButtonIsOffered) {
     EXPECT_EQ(commands_sent(), c.expected);  // sent on the press, before any release
     desktop.buttons.left = false;
     step();
-    EXPECT_TRUE(commands_sent().empty());  // the release sends nothing more
+    EXPECT_TRUE(commands_sent().empty());      // the release sends nothing more
     EXPECT_TRUE(dock().panel.is_tile_card());  // the card stays for the next press
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CardMediaPressTest,
     ::testing::Values(
-        PressCase{"next", PlaybackState::Audio, true, true, HotKind::NextTrack, {NextTrack{"exe:player"}}, true},
-        PressCase{"previous", PlaybackState::Paused, true, true, HotKind::PreviousTrack,
-                  {PreviousTrack{"exe:player"}}, true},
+        PressCase{
+            "next", PlaybackState::Audio, true, true, HotKind::NextTrack, {NextTrack{"exe:player"}}, true},
+        PressCase{"previous",
+                  PlaybackState::Paused,
+                  true,
+                  true,
+                  HotKind::PreviousTrack,
+                  {PreviousTrack{"exe:player"}},
+                  true},
         PressCase{"next_not_offered", PlaybackState::Audio, true, false, HotKind::NextTrack, {}, false},
-        PressCase{"previous_not_offered", PlaybackState::Audio, false, true, HotKind::PreviousTrack, {}, false},
-        PressCase{"pause_while_playing", PlaybackState::Video, false, false, HotKind::PlayPause,
-                  {PlayPause{"exe:player", false}}, true},
-        PressCase{"play_while_paused", PlaybackState::Paused, false, false, HotKind::PlayPause,
-                  {PlayPause{"exe:player", true}}, true},
-        PressCase{"sounding_session_is_not_played_or_paused", PlaybackState::NonMedia, true, true,
-                  HotKind::PlayPause, {}, false}),
+        PressCase{
+            "previous_not_offered", PlaybackState::Audio, false, true, HotKind::PreviousTrack, {}, false},
+        PressCase{"pause_while_playing",
+                  PlaybackState::Video,
+                  false,
+                  false,
+                  HotKind::PlayPause,
+                  {PlayPause{"exe:player", false}},
+                  true},
+        PressCase{"play_while_paused",
+                  PlaybackState::Paused,
+                  false,
+                  false,
+                  HotKind::PlayPause,
+                  {PlayPause{"exe:player", true}},
+                  true},
+        PressCase{"sounding_session_is_not_played_or_paused",
+                  PlaybackState::NonMedia,
+                  true,
+                  true,
+                  HotKind::PlayPause,
+                  {},
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_P(DragThresholdTest, TheDockMovesAndIsStoredOnlyBeyondTheThreshold) {
     const Placement placement = dock(kPrimary).placement;
     const int reads = desktop.drag_threshold_reads;
     grab_body(kPrimary);
-    EXPECT_EQ(desktop.drag_threshold_reads, reads + 1);  // asked once, at the press
+    EXPECT_EQ(desktop.drag_threshold_reads, reads + 1);      // asked once, at the press
     const WindowBounds window = dock(kPrimary).window_rect;  // grown around the resting pointer
     ASSERT_TRUE(desktop.cursor.has_value());
     const platform::Point press = *desktop.cursor;

@@ -219,12 +219,18 @@ TEST_F(WindowsSystemTest, CreateNewFailsOnAnExistingNameAndLeavesIt) {
 }
 
 TEST_F(WindowsSystemTest, MoveAsideNeverReplaces) {
-    ASSERT_TRUE(system_.write_file_durably(path("config.ini"), "\xE7" "a").ok());
+    ASSERT_TRUE(system_
+                    .write_file_durably(path("config.ini"),
+                                        "\xE7"
+                                        "a")
+                    .ok());
     ASSERT_TRUE(system_.write_file_durably(path("taken"), "someone else's").ok());
     EXPECT_FALSE(system_.move_aside(path("config.ini"), path("taken")).ok());
     EXPECT_EQ(system_.read_file(path("taken")), "someone else's");
     ASSERT_TRUE(system_.move_aside(path("config.ini"), path("config.ini.kept-1")).ok());
-    EXPECT_EQ(system_.read_file(path("config.ini.kept-1")), "\xE7" "a");
+    EXPECT_EQ(system_.read_file(path("config.ini.kept-1")),
+              "\xE7"
+              "a");
     EXPECT_FALSE(system_.path_exists(path("config.ini")));
 }
 

@@ -17,7 +17,6 @@
 namespace velora::platform::win32 {
 namespace {
 
-
 struct SlotCase {
     const char* name;
     std::ptrdiff_t declared;

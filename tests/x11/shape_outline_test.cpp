@@ -60,21 +60,21 @@ const std::vector<OutlineRect> kRoundedOutline = {{1, 0, 2, 1}, {0, 1, 4, 2}, {1
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpaqueOutline,
-    ::testing::Values(
-        Case{"nothing_opaque_shows_nothing", {"....", "...."}, 255, {}},
-        Case{"rounded_corners_are_cut_and_equal_rows_joined", kRounded, 255, kRoundedOutline},
-        // Idle opacity scales every pixel alike: the outline must not vanish with it.
-        Case{"a_faded_dock_keeps_its_outline", kRounded, 90, kRoundedOutline},
-        Case{"the_faint_fringe_is_left_out", {"-oo-", "-oo-", "----"}, 255, {{1, 0, 2, 2}}},
-        Case{"a_tooltip_and_a_body_side_by_side_are_two_runs_of_one_band",
-             {"oo..o", "oo..o", "....."},
-             255,
-             {{0, 0, 2, 2}, {4, 0, 1, 2}}},
-        Case{"a_row_between_two_equal_rows_splits_the_bands",
-             {"ooo", ".o.", "ooo"},
-             255,
-             {{0, 0, 3, 1}, {1, 1, 1, 1}, {0, 2, 3, 1}}},
-        Case{"padding_past_the_width_is_not_the_window", {".oxx", "..xx"}, 255, {{1, 0, 1, 1}}}),
+    ::testing::Values(Case{"nothing_opaque_shows_nothing", {"....", "...."}, 255, {}},
+                      Case{"rounded_corners_are_cut_and_equal_rows_joined", kRounded, 255, kRoundedOutline},
+                      // Idle opacity scales every pixel alike: the outline must not vanish with it.
+                      Case{"a_faded_dock_keeps_its_outline", kRounded, 90, kRoundedOutline},
+                      Case{"the_faint_fringe_is_left_out", {"-oo-", "-oo-", "----"}, 255, {{1, 0, 2, 2}}},
+                      Case{"a_tooltip_and_a_body_side_by_side_are_two_runs_of_one_band",
+                           {"oo..o", "oo..o", "....."},
+                           255,
+                           {{0, 0, 2, 2}, {4, 0, 1, 2}}},
+                      Case{"a_row_between_two_equal_rows_splits_the_bands",
+                           {"ooo", ".o.", "ooo"},
+                           255,
+                           {{0, 0, 3, 1}, {1, 1, 1, 1}, {0, 2, 3, 1}}},
+                      Case{
+                          "padding_past_the_width_is_not_the_window", {".oxx", "..xx"}, 255, {{1, 0, 1, 1}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(OpaqueOutline, ABufferTooSmallForItsSizeGivesNothing) {

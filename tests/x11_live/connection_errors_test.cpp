@@ -1,9 +1,8 @@
 // Protocol errors belong to the connection that received them: the monitor's window survey, an
 // activation thread and the UI thread each hold a connection of their own, and an error on one
 // (a window that vanished under a request) must not be reported by another.
-#include <gtest/gtest.h>
-
 #include <X11/Xproto.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>

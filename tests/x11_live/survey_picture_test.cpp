@@ -206,7 +206,8 @@ struct AnswerCase {
 // Each window alone, top of the list; rects are at (40,30) 200x100 with the frame added.
 const AnswerCase kAnswerCases[] = {
     {{.name = "ordinary", .net_wm_name = "Player — ü", .pid = 0, .gtk_app_id = "org.example.Player"},
-     {true, true, true, false, false, 0, "Player — ü", ScreenRect{40, 30, 240, 130}, "org.example.Player", false}},
+     {true, true, true, false, false, 0, "Player — ü", ScreenRect{40, 30, 240, 130}, "org.example.Player",
+      false}},
     {{.name = "latin1_wm_name_and_class",
       .wm_name = "Caf\xE9",
       .pid = 0,
@@ -235,8 +236,8 @@ const AnswerCase kAnswerCases[] = {
     {{.name = "untitled_input_only", .input_only = true, .pid = 0},
      {true, false, false, false, false, 0, "", ScreenRect{40, 30, 240, 130}, "", false}},
     {{.name = "own_process", .net_wm_name = "Ours", .pid = static_cast<unsigned long>(getpid())},
-     {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Ours", ScreenRect{40, 30, 240, 130},
-      "", false}},
+     {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Ours",
+      ScreenRect{40, 30, 240, 130}, "", false}},
     // Without _NET_WM_PID the server names the process of the client that made the window: this one.
     {{.name = "no_net_wm_pid", .net_wm_name = "Video output"},
      {true, true, true, false, false, static_cast<std::uint32_t>(getpid()), "Video output",
@@ -316,8 +317,9 @@ TEST_F(SurveyPicture, AWindowWithoutAProcessPropertyIsSurveyedWithItsClientsProc
         if (d != nullptr) {
             w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 320, 180, 0, 0, 0);
             const char title[] = "pidless video";
-            XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
-                            PropModeReplace, reinterpret_cast<const unsigned char*>(title), sizeof title - 1);
+            XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
+                            8, PropModeReplace, reinterpret_cast<const unsigned char*>(title),
+                            sizeof title - 1);
             XMapWindow(d, w);
             XSync(d, False);
         }

@@ -5,8 +5,8 @@
 
 #include "config/launch_at_sign_in.h"
 #include "render/present.h"
-#include "ui/present_dock.h"
 #include "ui/frame_step.h"
+#include "ui/present_dock.h"
 
 namespace velora::tools {
 
@@ -23,7 +23,8 @@ platform::DisplayInfo display(std::uint32_t dpi) {
     return d;
 }
 
-AppServices services(platform::CanvasFactory& canvases, platform::System& system, platform::LaunchStore& store) {
+AppServices services(platform::CanvasFactory& canvases, platform::System& system,
+                     platform::LaunchStore& store) {
     AppServices s;
     // Wired as start-up wires them, over the fake system and launch store.
     s.launch_at_sign_in_enabled = [&system, &store] { return launch_at_sign_in_enabled(system, store); };
@@ -37,7 +38,9 @@ AppServices services(platform::CanvasFactory& canvases, platform::System& system
     s.text_measure = canvases.text_measure();
     // Letter avatars throughout: no icon source is wired, so the pictures do not depend on the
     // icons installed here.
-    s.present_dock = [&canvases](AppState& state, std::size_t index) { present_dock(state, index, canvases); };
+    s.present_dock = [&canvases](AppState& state, std::size_t index) {
+        present_dock(state, index, canvases);
+    };
     return s;
 }
 

@@ -65,8 +65,9 @@ std::string family_list(TextLanguage language) {
     std::string families(named.first);
     families += ",";
     families += named.second;
-    families += language == TextLanguage::English ? ",DejaVu Sans,Liberation Sans,Noto Sans CJK SC,WenQuanYi Micro Hei"
-                                                  : ",Noto Sans CJK SC,WenQuanYi Micro Hei";
+    families += language == TextLanguage::English
+                    ? ",DejaVu Sans,Liberation Sans,Noto Sans CJK SC,WenQuanYi Micro Hei"
+                    : ",Noto Sans CJK SC,WenQuanYi Micro Hei";
     families += ",sans-serif";
     return families;
 }
@@ -113,7 +114,8 @@ PangoContext* CairoText::context_for(cairo_t* cr, float scale, TextLanguage lang
         std::rotate(found, found + 1, contexts_.end());
         return contexts_.back().context.get();
     }
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> scratch(nullptr, &cairo_surface_destroy);
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> scratch(nullptr,
+                                                                               &cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> scratch_cr(nullptr, &cairo_destroy);
     if (cr == nullptr) {
         // The same surface kind and scale as every target, so that measuring and drawing shape alike.
@@ -140,9 +142,8 @@ PangoContext* CairoText::context_for(cairo_t* cr, float scale, TextLanguage lang
     if (contexts_.size() >= kMaxContexts) {
         const float gone_scale = contexts_.front().scale;
         const TextLanguage gone_language = contexts_.front().language;
-        layouts_.erase_if([&](const render::TextKey& k) {
-            return k.scale == gone_scale && k.language == gone_language;
-        });
+        layouts_.erase_if(
+            [&](const render::TextKey& k) { return k.scale == gone_scale && k.language == gone_language; });
         contexts_.erase(contexts_.begin());
     }
     contexts_.push_back(ScaleContext{scale, language, std::move(context)});

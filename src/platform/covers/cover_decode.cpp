@@ -1,6 +1,7 @@
 #include "platform/covers/cover_decode.h"
 
-// libjpeg's header needs size_t and FILE declared first.
+// libjpeg's header needs size_t and FILE declared first: keep these includes in this order.
+// clang-format off
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+// clang-format on
 
 #include "platform/square_downscaler.h"
 

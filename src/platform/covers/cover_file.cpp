@@ -21,7 +21,8 @@ struct Descriptor {
 };
 
 bool readable_size(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<unsigned long long>(st.st_size) <= kMaxCoverBytes;
+    return S_ISREG(st.st_mode) && st.st_size > 0 &&
+           static_cast<unsigned long long>(st.st_size) <= kMaxCoverBytes;
 }
 
 }  // namespace
@@ -31,8 +32,8 @@ std::optional<std::string> file_revision(const std::string& path) {
     if (::lstat(path.c_str(), &st) != 0 || !readable_size(st)) {
         return std::nullopt;
     }
-    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
-           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
+           ':' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
 }
 
 std::optional<std::vector<unsigned char>> read_cover_file(const std::string& path) {

@@ -97,7 +97,8 @@ std::optional<CoverUri> parse_data(std::string_view rest) {
     }
     const std::string_view header = rest.substr(0, comma);
     const std::string_view payload = rest.substr(comma + 1);
-    const bool base64 = header.size() >= 7 && starts_with_ignoring_case(header.substr(header.size() - 7), ";base64");
+    const bool base64 =
+        header.size() >= 7 && starts_with_ignoring_case(header.substr(header.size() - 7), ";base64");
     CoverUri uri;
     uri.kind = CoverUri::Kind::Data;
     if (base64) {

@@ -9,7 +9,8 @@ namespace velora::platform::fake {
 
 class EstimatedTextMeasure final : public TextMeasure {
   public:
-    float text_width(std::string_view utf8, float size, bool bold, TextLanguage language, float scale) override;
+    float text_width(std::string_view utf8, float size, bool bold, TextLanguage language,
+                     float scale) override;
     int calls = 0;
 };
 

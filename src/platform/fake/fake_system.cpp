@@ -201,7 +201,8 @@ std::vector<FolderEntry> FakeSystem::list_folder(std::string_view path) const {
         if (full.size() > path.size() + 1 && full.starts_with(path) && full[path.size()] == separator_ &&
             full.find(separator_, path.size() + 1) == std::string::npos) {
             auto age = ages_.find(full);
-            entries.push_back({full.substr(path.size() + 1), age == ages_.end() ? std::chrono::seconds(0) : age->second});
+            entries.push_back(
+                {full.substr(path.size() + 1), age == ages_.end() ? std::chrono::seconds(0) : age->second});
         }
     };
     for (const auto& [name, bytes] : files_) {

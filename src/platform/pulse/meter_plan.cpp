@@ -4,15 +4,17 @@
 
 namespace velora::platform::pulse {
 
-MeterPlan plan_meters(std::span<const MeterCandidate> candidates, std::uint64_t poll, const MeterLimits& limits) {
+MeterPlan plan_meters(std::span<const MeterCandidate> candidates, std::uint64_t poll,
+                      const MeterLimits& limits) {
     std::vector<const MeterCandidate*> metered;
     std::vector<const MeterCandidate*> waiting;
     for (const MeterCandidate& c : candidates) {
         (c.opened_poll ? metered : waiting).push_back(&c);
     }
     // Stable: equal ages keep the listing order, so every run hands meters on the same way.
-    std::stable_sort(metered.begin(), metered.end(),
-                     [](const MeterCandidate* a, const MeterCandidate* b) { return *a->opened_poll < *b->opened_poll; });
+    std::stable_sort(metered.begin(), metered.end(), [](const MeterCandidate* a, const MeterCandidate* b) {
+        return *a->opened_poll < *b->opened_poll;
+    });
     std::stable_sort(waiting.begin(), waiting.end(), [](const MeterCandidate* a, const MeterCandidate* b) {
         return a->waiting_since < b->waiting_since;
     });

@@ -36,6 +36,7 @@ struct MeterPlan {
     friend bool operator==(const MeterPlan&, const MeterPlan&) = default;
 };
 
-MeterPlan plan_meters(std::span<const MeterCandidate> candidates, std::uint64_t poll, const MeterLimits& limits);
+MeterPlan plan_meters(std::span<const MeterCandidate> candidates, std::uint64_t poll,
+                      const MeterLimits& limits);
 
 }  // namespace velora::platform::pulse

@@ -93,9 +93,11 @@ class AsyncWaiter {
             finished_ = true;
             return;
         }
-        handler_ = ComPtr<detail::CompletedHandler<T>>::attach(new (std::nothrow) detail::CompletedHandler<T>());
+        handler_ =
+            ComPtr<detail::CompletedHandler<T>>::attach(new (std::nothrow) detail::CompletedHandler<T>());
         // When no handler can be registered the operation counts as failed: nothing would wake us.
-        failed_ = !handler_ || handler_->event() == nullptr || FAILED(operation_->put_Completed(handler_.get()));
+        failed_ =
+            !handler_ || handler_->event() == nullptr || FAILED(operation_->put_Completed(handler_.get()));
     }
     AsyncWaiter(const AsyncWaiter&) = delete;
     AsyncWaiter& operator=(const AsyncWaiter&) = delete;

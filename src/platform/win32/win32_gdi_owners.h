@@ -40,9 +40,15 @@ class UniqueGdi {
     Handle handle_ = nullptr;
 };
 
-inline void delete_dc(HDC dc) { DeleteDC(dc); }
-inline void delete_bitmap(HBITMAP bitmap) { DeleteObject(bitmap); }
-inline void destroy_icon(HICON icon) { DestroyIcon(icon); }
+inline void delete_dc(HDC dc) {
+    DeleteDC(dc);
+}
+inline void delete_bitmap(HBITMAP bitmap) {
+    DeleteObject(bitmap);
+}
+inline void destroy_icon(HICON icon) {
+    DestroyIcon(icon);
+}
 
 using UniqueMemoryDc = UniqueGdi<HDC, &delete_dc>;
 using UniqueBitmap = UniqueGdi<HBITMAP, &delete_bitmap>;

@@ -302,8 +302,8 @@ FileRead WindowsSystem::read_regular_file(std::string_view path, std::size_t max
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {ReadStatus::Folder, {}};
     }
-    if (!GetFileSizeEx(file.get(), &size) ||
-        size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
         return {ReadStatus::Unusable, {}};
     }
     FileRead result{ReadStatus::Read, {}};
@@ -385,7 +385,8 @@ std::vector<FolderEntry> WindowsSystem::list_folder(std::string_view path) const
     }
     wide->push_back(L'*');
     WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileExW(wide->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+    FindHandle find(
+        FindFirstFileExW(wide->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
     if (!find.valid()) {
         return entries;
     }

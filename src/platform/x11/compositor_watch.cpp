@@ -22,7 +22,8 @@ CompositorWatch::CompositorWatch(XConnection& x) : x_(x) {
         // A new owner, and the owner's window or connection going away: a manager that quits or
         // crashes gives up the selection in one of these ways.
         XFixesSelectSelectionInput(d, x_.root(), selection_,
-                                   XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSetSelectionOwnerNotifyMask |
+                                       XFixesSelectionWindowDestroyNotifyMask |
                                        XFixesSelectionClientCloseNotifyMask);
     }
     present_ = XGetSelectionOwner(d, selection_) != None;

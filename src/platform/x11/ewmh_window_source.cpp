@@ -297,8 +297,8 @@ std::optional<ScreenRect> EwmhWindowSource::rect_in(WindowFacts& f) {
         bottom = extents[3];
     }
     return ScreenRect{static_cast<std::int32_t>(origin->x - left), static_cast<std::int32_t>(origin->y - top),
-                static_cast<std::int32_t>(origin->x + attrs->width + right),
-                static_cast<std::int32_t>(origin->y + attrs->height + bottom)};
+                      static_cast<std::int32_t>(origin->x + attrs->width + right),
+                      static_cast<std::int32_t>(origin->y + attrs->height + bottom)};
 }
 
 std::string EwmhWindowSource::app_id_in(WindowFacts& f) {

@@ -69,10 +69,10 @@ class EwmhWindowSource final : public WindowSource {
     void ask_collected_facts(FactBatch& batch, ::Window w);
     unsigned long server_time();
     // The steps of bring_to_front, each under the lock.
-    void restore(WindowHandle w);        // map it and remove _NET_WM_STATE_HIDDEN
-    void bring_to_top(WindowHandle w);   // raise it in the stacking order
-    bool set_foreground(WindowHandle w); // _NET_ACTIVE_WINDOW, waiting briefly for the answer
-    void switch_to(WindowHandle w);      // the request again, and the input focus forced
+    void restore(WindowHandle w);         // map it and remove _NET_WM_STATE_HIDDEN
+    void bring_to_top(WindowHandle w);    // raise it in the stacking order
+    bool set_foreground(WindowHandle w);  // _NET_ACTIVE_WINDOW, waiting briefly for the answer
+    void switch_to(WindowHandle w);       // the request again, and the input focus forced
     void send_active_window(::Window w, long source);
     bool window_manager_running();
     bool wait_until_active(::Window w);

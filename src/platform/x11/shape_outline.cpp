@@ -31,7 +31,8 @@ void runs_of_row(const std::uint32_t* row, int width, std::uint32_t threshold, s
 
 }  // namespace
 
-std::vector<OutlineRect> opaque_outline(std::span<const std::uint32_t> pixels, int width, int height, int stride) {
+std::vector<OutlineRect> opaque_outline(std::span<const std::uint32_t> pixels, int width, int height,
+                                        int stride) {
     std::vector<OutlineRect> rects;
     if (width <= 0 || height <= 0 || stride < width ||
         pixels.size() < static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(stride) +

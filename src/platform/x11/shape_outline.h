@@ -23,6 +23,7 @@ struct OutlineRect {
 // The answer is in the Shape extension's YX-banded order: runs of kept pixels, top to bottom and left
 // to right, with equal runs of neighbouring rows joined into one taller rectangle. A window with no
 // opaque pixel at all gives no rectangle (nothing shows).
-std::vector<OutlineRect> opaque_outline(std::span<const std::uint32_t> pixels, int width, int height, int stride);
+std::vector<OutlineRect> opaque_outline(std::span<const std::uint32_t> pixels, int width, int height,
+                                        int stride);
 
 }  // namespace velora::platform::x11

@@ -174,7 +174,8 @@ void FactBatch::client_pid(::Window w) {
         pending_.push_back(Pending{Pending::Kind::NoClientPid, w, 0, 0, 0, 0});
         return;
     }
-    const xcb_res_client_id_spec_t spec{static_cast<std::uint32_t>(w), XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    const xcb_res_client_id_spec_t spec{static_cast<std::uint32_t>(w),
+                                        XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     const auto cookie = xcb_res_query_client_ids(c_, 1, &spec);
     pending_.push_back(Pending{Pending::Kind::ClientPid, w, 0, 0, cookie.sequence, 0});
 }
@@ -228,8 +229,8 @@ void FactBatch::collect_into(WindowPicture& picture) {
                 break;
             }
             case Pending::Kind::ClientPid: {
-                Freed<xcb_res_query_client_ids_reply_t> reply{xcb_res_query_client_ids_reply(
-                    c_, xcb_res_query_client_ids_cookie_t{p.first}, &error.p)};
+                Freed<xcb_res_query_client_ids_reply_t> reply{
+                    xcb_res_query_client_ids_reply(c_, xcb_res_query_client_ids_cookie_t{p.first}, &error.p)};
                 window.has_client_pid = true;
                 window.client_pid = pid_of(reply.p);
                 break;

@@ -13,7 +13,8 @@ void cut_window_to(Display* d, ::Window w, const std::vector<OutlineRect>& outli
     std::vector<XRectangle> rects;
     rects.reserve(outline.size());
     for (const OutlineRect& r : outline) {
-        rects.push_back(XRectangle{static_cast<short>(std::min(r.x, kMax)), static_cast<short>(std::min(r.y, kMax)),
+        rects.push_back(XRectangle{static_cast<short>(std::min(r.x, kMax)),
+                                   static_cast<short>(std::min(r.y, kMax)),
                                    static_cast<unsigned short>(std::min(r.width, kMax)),
                                    static_cast<unsigned short>(std::min(r.height, kMax))});
     }

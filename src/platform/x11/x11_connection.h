@@ -73,7 +73,8 @@ class XConnection {
     };
     // At most `max_longs` 32-bit units are read: another client sets the property, and the server
     // would send all of it. Asking for 0 units reads nothing and gives the size in `bytes_after`.
-    bool get_property(::Window w, Atom property, Atom type, Property& out, long max_longs = kPropertyReadUnits);
+    bool get_property(::Window w, Atom property, Atom type, Property& out,
+                      long max_longs = kPropertyReadUnits);
 
     // Errors from asynchronous requests are recorded, not fatal. Sync and read the last error code
     // this connection received (another connection's errors stay its own).

@@ -12,10 +12,11 @@
 namespace velora::platform::x11 {
 
 std::unique_ptr<xdg::XdgIconSource> desktop_icon_source() {
-    xdg::XdgIconLocations locations = xdg::xdg_icon_locations([](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    });
+    xdg::XdgIconLocations locations =
+        xdg::xdg_icon_locations([](const char* name) -> std::optional<std::string> {
+            const char* value = std::getenv(name);
+            return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        });
     std::unique_ptr<XConnection> x = XConnection::open(RootEvents::Ignore);
     std::string theme =
         xdg::choose_icon_theme(x ? xsettings_icon_theme(*x) : std::nullopt, locations.config_home);

@@ -155,7 +155,8 @@ std::int32_t run_popup_menu(XConnection& x, const MenuPainter& painter, std::spa
     Display* d = x.display();
     if (cut_to_outline) {
         // The highlight moves inside the card: its outline stays that of the first picture.
-        cut_window_to(d, window.id(), opaque_outline(picture.pixels, picture.width, picture.height, picture.width));
+        cut_window_to(d, window.id(),
+                      opaque_outline(picture.pixels, picture.width, picture.height, picture.width));
     }
     XMapRaised(d, window.id());
     window.put(picture);

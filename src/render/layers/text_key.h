@@ -16,8 +16,8 @@ namespace velora::render {
 
 struct TextKey {
     std::string text;
-    float size = 0.0F;    // the size the canvas shapes at, after its own rounding (device pixels)
-    float width = 0.0F;   // the box, layout units
+    float size = 0.0F;   // the size the canvas shapes at, after its own rounding (device pixels)
+    float width = 0.0F;  // the box, layout units
     float height = 0.0F;
     float scale = 0.0F;
     bool bold = false;

@@ -69,7 +69,8 @@ class SessionControl final : public TrackedObject,
         : TrackedObject("AudioSession", key), generation_(std::move(generation)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
-        if (id == IID_IUnknown || id == __uuidof(IAudioSessionControl) || id == __uuidof(IAudioSessionControl2)) {
+        if (id == IID_IUnknown || id == __uuidof(IAudioSessionControl) ||
+            id == __uuidof(IAudioSessionControl2)) {
             *out = static_cast<IAudioSessionControl2*>(this);
         } else if (id == __uuidof(ISimpleAudioVolume)) {
             *out = static_cast<ISimpleAudioVolume*>(this);
@@ -91,7 +92,7 @@ class SessionControl final : public TrackedObject,
             return hr;
         }
         const std::string s = r.kind.empty() ? "expired" : r.get("state", "active");
-        *state = s == "active" ? AudioSessionStateActive
+        *state = s == "active"    ? AudioSessionStateActive
                  : s == "expired" ? AudioSessionStateExpired
                                   : AudioSessionStateInactive;
         return S_OK;
@@ -113,7 +114,9 @@ class SessionControl final : public TrackedObject,
     }
     // IAudioSessionControl2
     HRESULT STDMETHODCALLTYPE GetSessionIdentifier(LPWSTR* id) noexcept override { return empty_text(id); }
-    HRESULT STDMETHODCALLTYPE GetSessionInstanceIdentifier(LPWSTR* id) noexcept override { return empty_text(id); }
+    HRESULT STDMETHODCALLTYPE GetSessionInstanceIdentifier(LPWSTR* id) noexcept override {
+        return empty_text(id);
+    }
     HRESULT STDMETHODCALLTYPE GetProcessId(DWORD* pid) noexcept override {
         Record r;
         if (const HRESULT hr = check(r); FAILED(hr)) {
@@ -135,8 +138,8 @@ class SessionControl final : public TrackedObject,
     HRESULT STDMETHODCALLTYPE SetMasterVolume(float level, LPCGUID) noexcept override {
         Record r;
         const HRESULT hr = check(r);
-        log_event("SetMasterVolume", key_field(key()) + " " + field("level", static_cast<double>(level)) + " " +
-                                         field("hr", hex(static_cast<unsigned long>(hr))));
+        log_event("SetMasterVolume", key_field(key()) + " " + field("level", static_cast<double>(level)) +
+                                         " " + field("hr", hex(static_cast<unsigned long>(hr))));
         if (FAILED(hr)) {
             return hr;
         }
@@ -275,7 +278,8 @@ class SessionManager final : public TrackedObject, public IAudioSessionManager2 
         : TrackedObject("AudioSessionManager", {}), generation_(std::move(generation)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
-        if (id == IID_IUnknown || id == __uuidof(IAudioSessionManager) || id == __uuidof(IAudioSessionManager2)) {
+        if (id == IID_IUnknown || id == __uuidof(IAudioSessionManager) ||
+            id == __uuidof(IAudioSessionManager2)) {
             *out = static_cast<IAudioSessionManager2*>(this);
             add_ref();
             return S_OK;
@@ -285,11 +289,13 @@ class SessionManager final : public TrackedObject, public IAudioSessionManager2 
     }
     VELORA_E2E_REFCOUNT
 
-    HRESULT STDMETHODCALLTYPE GetAudioSessionControl(LPCGUID, DWORD, IAudioSessionControl** out) noexcept override {
+    HRESULT STDMETHODCALLTYPE GetAudioSessionControl(LPCGUID, DWORD,
+                                                     IAudioSessionControl** out) noexcept override {
         *out = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE GetSimpleAudioVolume(LPCGUID, DWORD, ISimpleAudioVolume** out) noexcept override {
+    HRESULT STDMETHODCALLTYPE GetSimpleAudioVolume(LPCGUID, DWORD,
+                                                   ISimpleAudioVolume** out) noexcept override {
         *out = nullptr;
         return E_NOTIMPL;
     }
@@ -309,7 +315,8 @@ class SessionManager final : public TrackedObject, public IAudioSessionManager2 
     HRESULT STDMETHODCALLTYPE UnregisterSessionNotification(IAudioSessionNotification*) noexcept override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE RegisterDuckNotification(LPCWSTR, IAudioVolumeDuckNotification*) noexcept override {
+    HRESULT STDMETHODCALLTYPE RegisterDuckNotification(LPCWSTR,
+                                                       IAudioVolumeDuckNotification*) noexcept override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE UnregisterDuckNotification(IAudioVolumeDuckNotification*) noexcept override {
@@ -322,7 +329,8 @@ class SessionManager final : public TrackedObject, public IAudioSessionManager2 
 
 class Device final : public TrackedObject, public IMMDevice {
   public:
-    explicit Device(std::string generation) : TrackedObject("Device", {}), generation_(std::move(generation)) {}
+    explicit Device(std::string generation)
+        : TrackedObject("Device", {}), generation_(std::move(generation)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
         if (id == IID_IUnknown || id == __uuidof(IMMDevice)) {
@@ -387,11 +395,13 @@ class DeviceEnumerator final : public TrackedObject, public IMMDeviceEnumerator 
     }
     VELORA_E2E_REFCOUNT
 
-    HRESULT STDMETHODCALLTYPE EnumAudioEndpoints(EDataFlow, DWORD, IMMDeviceCollection** out) noexcept override {
+    HRESULT STDMETHODCALLTYPE EnumAudioEndpoints(EDataFlow, DWORD,
+                                                 IMMDeviceCollection** out) noexcept override {
         *out = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role, IMMDevice** out) noexcept override {
+    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role,
+                                                      IMMDevice** out) noexcept override {
         *out = nullptr;
         const Record device = scenario().find("audio.device", "");
         const bool none = device.get("state") == "none" || flow != eRender;
@@ -411,7 +421,8 @@ class DeviceEnumerator final : public TrackedObject, public IMMDeviceEnumerator 
     HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient*) noexcept override {
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient*) noexcept override {
+    HRESULT STDMETHODCALLTYPE
+    UnregisterEndpointNotificationCallback(IMMNotificationClient*) noexcept override {
         return S_OK;
     }
 };

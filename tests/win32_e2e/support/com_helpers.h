@@ -15,19 +15,19 @@ std::wstring widen(std::string_view utf8);
 // (denied, invalidated, unavailable).
 HRESULT scenario_hresult(std::string_view text);
 
-#define VELORA_E2E_INSPECTABLE                                                          \
-    HRESULT STDMETHODCALLTYPE GetIids(ULONG* count, IID** iids) noexcept override {     \
-        *count = 0;                                                                     \
-        *iids = nullptr;                                                                \
-        return S_OK;                                                                    \
-    }                                                                                   \
-    HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING* name) noexcept override {    \
-        *name = nullptr;                                                                \
-        return E_NOTIMPL;                                                               \
-    }                                                                                   \
-    HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel* level) noexcept override {      \
-        *level = BaseTrust;                                                             \
-        return S_OK;                                                                    \
+#define VELORA_E2E_INSPECTABLE                                                       \
+    HRESULT STDMETHODCALLTYPE GetIids(ULONG* count, IID** iids) noexcept override {  \
+        *count = 0;                                                                  \
+        *iids = nullptr;                                                             \
+        return S_OK;                                                                 \
+    }                                                                                \
+    HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING* name) noexcept override { \
+        *name = nullptr;                                                             \
+        return E_NOTIMPL;                                                            \
+    }                                                                                \
+    HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel* level) noexcept override {   \
+        *level = BaseTrust;                                                          \
+        return S_OK;                                                                 \
     }
 
 }  // namespace velora::e2e

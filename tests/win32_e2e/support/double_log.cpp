@@ -14,7 +14,8 @@ std::wstring log_path;
 double unix_ms() {
     FILETIME ft;
     GetSystemTimePreciseAsFileTime(&ft);
-    const unsigned long long ticks = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     constexpr unsigned long long kEpochDelta = 116444736000000000ULL;  // 1601 to 1970 in 100 ns
     return static_cast<double>(ticks - kEpochDelta) / 10000.0;
 }

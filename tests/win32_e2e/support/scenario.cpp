@@ -15,7 +15,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        parts.push_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) {
             return parts;
         }
@@ -89,13 +90,16 @@ void Scenario::reload_if_changed() {
         return;  // keep the last scenario while the test swaps the file
     }
     const unsigned long long stamp =
-        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    const unsigned long long size =
+        (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     if (stamp == stamp_ && size == size_) {
         return;
     }
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return;
     }
@@ -126,8 +130,9 @@ void Scenario::reload_if_changed() {
             }
         }
         for (auto it = merged.fields.begin(); it != merged.fields.end();) {
-            it = r.fields.contains(it->first) || !before->fields.contains(it->first) ? std::next(it)
-                                                                                     : merged.fields.erase(it);
+            it = r.fields.contains(it->first) || !before->fields.contains(it->first)
+                     ? std::next(it)
+                     : merged.fields.erase(it);
         }
         live.push_back(std::move(merged));
     }
@@ -155,7 +160,8 @@ Record Scenario::find(std::string_view kind, std::string_view key) {
     return r != nullptr ? *r : Record{};
 }
 
-void Scenario::set(std::string_view kind, std::string_view key, const std::string& name, const std::string& value) {
+void Scenario::set(std::string_view kind, std::string_view key, const std::string& name,
+                   const std::string& value) {
     std::lock_guard lock(mutex_);
     for (Record& r : live_) {
         if (r.kind == kind && r.key() == key) {

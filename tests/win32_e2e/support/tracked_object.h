@@ -27,7 +27,9 @@ class TrackedObject {
     const std::string& key() const { return key_; }
     int number() const { return number_; }
     // References beyond the double's own.
-    long program_refs() const { return static_cast<long>(refs_.load()) - static_cast<long>(own_refs_.load()); }
+    long program_refs() const {
+        return static_cast<long>(refs_.load()) - static_cast<long>(own_refs_.load());
+    }
 
   protected:
     TrackedObject(const char* class_name, std::string key);
@@ -56,8 +58,12 @@ void log_live_objects(const char* event);
 bool no_live_objects();
 
 // The IUnknown methods of a class deriving from TrackedObject and one or more interfaces.
-#define VELORA_E2E_REFCOUNT                                                 \
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return add_ref(); } \
-    ULONG STDMETHODCALLTYPE Release() noexcept override { return release(); }
+#define VELORA_E2E_REFCOUNT                               \
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override {  \
+        return add_ref();                                 \
+    }                                                     \
+    ULONG STDMETHODCALLTYPE Release() noexcept override { \
+        return release();                                 \
+    }
 
 }  // namespace velora::e2e
