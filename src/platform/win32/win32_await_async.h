@@ -33,19 +33,20 @@ void cancel(IUnknown* operation);
 
 // Completion handlers run on whatever thread the runtime picks; this one only sets its event, so
 // it declares itself agile (no marshalling). It owns the event: a completion that arrives after
-// the waiter gave up still finds it open.
-template <typename T>
-class CompletedHandler final : public abi::IAsyncOperationCompletedHandler<T>, public IAgileObject {
+// the waiter gave up still finds it open. `Handler` is the completed-handler interface and
+// `Operation` the operation it is told about (an operation with or without progress).
+template <typename Handler, typename Operation>
+class EventCompletedHandler final : public Handler, public IAgileObject {
   public:
-    CompletedHandler() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    EventCompletedHandler() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     HANDLE event() const { return event_.get(); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
         if (out == nullptr) {
             return E_POINTER;
         }
-        if (id == IID_IUnknown || id == abi::iid<abi::IAsyncOperationCompletedHandler<T>>()) {
-            *out = static_cast<abi::IAsyncOperationCompletedHandler<T>*>(this);
+        if (id == IID_IUnknown || id == abi::iid<Handler>()) {
+            *out = static_cast<Handler*>(this);
         } else if (id == abi::iid<IAgileObject>()) {
             *out = static_cast<IAgileObject*>(this);
         } else {
@@ -63,17 +64,21 @@ class CompletedHandler final : public abi::IAsyncOperationCompletedHandler<T>, p
         }
         return left;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(abi::IAsyncOperation<T>*, AsyncStatus) noexcept override {
+    HRESULT STDMETHODCALLTYPE Invoke(Operation*, AsyncStatus) noexcept override {
         SetEvent(event_.get());
         return S_OK;
     }
 
   private:
-    ~CompletedHandler() = default;
+    ~EventCompletedHandler() = default;
 
     std::atomic<ULONG> references_{1};
     UniqueHandle event_;
 };
+
+template <typename T>
+using CompletedHandler =
+    EventCompletedHandler<abi::IAsyncOperationCompletedHandler<T>, abi::IAsyncOperation<T>>;
 
 }  // namespace detail
 

@@ -14,48 +14,8 @@
 namespace velora::platform::win32 {
 namespace {
 
-// A read's completed handler: sets its event and nothing else, from whatever thread the stream
-// completes on (hence agile). It owns the event, so a completion that comes after the waiter gave
-// up still finds it open.
-class ReadHandler final : public abi::ReadCompletedHandler, public IAgileObject {
-  public:
-    ReadHandler() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    HANDLE event() const { return event_.get(); }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) noexcept override {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        if (id == IID_IUnknown || id == abi::iid<abi::ReadCompletedHandler>()) {
-            *out = static_cast<abi::ReadCompletedHandler*>(this);
-        } else if (id == abi::iid<IAgileObject>()) {
-            *out = static_cast<IAgileObject*>(this);
-        } else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() noexcept override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(abi::ReadOperation*, AsyncStatus) noexcept override {
-        SetEvent(event_.get());
-        return S_OK;
-    }
-
-  private:
-    ~ReadHandler() = default;
-
-    std::atomic<ULONG> references_{1};
-    UniqueHandle event_;
-};
+// The read's completion only sets an event, like the other operations' handlers.
+using ReadHandler = detail::EventCompletedHandler<abi::ReadCompletedHandler, abi::ReadOperation>;
 
 // Our own buffer, for streams in this process. Agile: the stream fills it from its own thread,
 // and we read it only once the read has completed.
