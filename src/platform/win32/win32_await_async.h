@@ -84,11 +84,12 @@ using CompletedHandler =
 
 // An operation waited for in slices: the completed handler is registered once, then each wait()
 // looks for the completion for at most its own bound and leaves the operation running when it has
-// not come. Destroying the waiter of an unfinished operation cancels the operation.
-template <typename T>
-class AsyncWaiter {
+// not come. Destroying the waiter of an unfinished operation cancels the operation. `Handler` is
+// an EventCompletedHandler for `Operation`, whose GetResults gives a `Result`.
+template <typename Operation, typename Handler, typename Result>
+class OperationWaiter {
   public:
-    explicit AsyncWaiter(ComPtr<abi::IAsyncOperation<T>> operation) : operation_(std::move(operation)) {
+    explicit OperationWaiter(ComPtr<Operation> operation) : operation_(std::move(operation)) {
         AsyncStatus status = Started;
         if (!operation_ || FAILED(detail::async_status(operation_.get(), &status))) {
             failed_ = true;
@@ -98,15 +99,14 @@ class AsyncWaiter {
             finished_ = true;
             return;
         }
-        handler_ =
-            ComPtr<detail::CompletedHandler<T>>::attach(new (std::nothrow) detail::CompletedHandler<T>());
+        handler_ = ComPtr<Handler>::attach(new (std::nothrow) Handler());
         // When no handler can be registered the operation counts as failed: nothing would wake us.
         failed_ =
             !handler_ || handler_->event() == nullptr || FAILED(operation_->put_Completed(handler_.get()));
     }
-    AsyncWaiter(const AsyncWaiter&) = delete;
-    AsyncWaiter& operator=(const AsyncWaiter&) = delete;
-    ~AsyncWaiter() {
+    OperationWaiter(const OperationWaiter&) = delete;
+    OperationWaiter& operator=(const OperationWaiter&) = delete;
+    ~OperationWaiter() {
         if (!finished_ && operation_) {
             detail::cancel(operation_.get());
         }
@@ -114,7 +114,7 @@ class AsyncWaiter {
 
     // Empty while the operation runs; then the HRESULT of GetResults (or of the failure on the
     // way). `*result` is written only by GetResults.
-    std::optional<HRESULT> wait(Duration timeout, T* result) {
+    std::optional<HRESULT> wait(Duration timeout, Result* result) {
         if (failed_) {
             return E_FAIL;
         }
@@ -132,11 +132,14 @@ class AsyncWaiter {
     }
 
   private:
-    ComPtr<abi::IAsyncOperation<T>> operation_;
-    ComPtr<detail::CompletedHandler<T>> handler_;
+    ComPtr<Operation> operation_;
+    ComPtr<Handler> handler_;
     bool finished_ = false;
     bool failed_ = false;
 };
+
+template <typename T>
+using AsyncWaiter = OperationWaiter<abi::IAsyncOperation<T>, detail::CompletedHandler<T>, T>;
 
 // Returns the operation's HRESULT from GetResults, or the first failure on the way, or
 // kAwaitTimedOut. `*result` is written only by GetResults.

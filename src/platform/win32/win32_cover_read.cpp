@@ -132,53 +132,10 @@ ComPtr<abi::IBuffer> make_read_buffer(std::uint32_t capacity) {
     }
 }
 
-// An unfinished read is cancelled when its waiter goes, like AsyncWaiter's operations.
-class ReadWaiter {
+// An unfinished read is cancelled when its waiter goes, like the other operations.
+class ReadWaiter : public OperationWaiter<abi::ReadOperation, ReadHandler, abi::IBuffer*> {
   public:
-    explicit ReadWaiter(ComPtr<abi::ReadOperation> operation) : operation_(std::move(operation)) {
-        AsyncStatus status = Started;
-        if (!operation_ || FAILED(detail::async_status(operation_.get(), &status))) {
-            failed_ = true;
-            return;
-        }
-        if (status != Started) {
-            finished_ = true;
-            return;
-        }
-        handler_ = ComPtr<ReadHandler>::attach(new (std::nothrow) ReadHandler());
-        failed_ =
-            !handler_ || handler_->event() == nullptr || FAILED(operation_->put_Completed(handler_.get()));
-    }
-    ReadWaiter(const ReadWaiter&) = delete;
-    ReadWaiter& operator=(const ReadWaiter&) = delete;
-    ~ReadWaiter() {
-        if (!finished_ && operation_) {
-            detail::cancel(operation_.get());
-        }
-    }
-
-    std::optional<HRESULT> wait(Duration timeout, abi::IBuffer** result) {
-        if (failed_) {
-            return E_FAIL;
-        }
-        if (!finished_) {
-            const HRESULT hr = detail::wait_for(handler_->event(), timeout);
-            if (hr == kAwaitTimedOut) {
-                return std::nullopt;
-            }
-            finished_ = true;
-            if (FAILED(hr)) {
-                return hr;
-            }
-        }
-        return operation_->GetResults(result);
-    }
-
-  private:
-    ComPtr<abi::ReadOperation> operation_;
-    ComPtr<ReadHandler> handler_;
-    bool finished_ = false;
-    bool failed_ = false;
+    using OperationWaiter::OperationWaiter;
 };
 
 ThumbnailRead::ThumbnailRead(abi::IRandomAccessStreamReference* thumbnail, std::uint32_t max_bytes)
