@@ -4,21 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "text/case.h"
+
 namespace velora::platform::covers {
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // %XX sequences decoded; none on a broken sequence or when the result passes `limit`.
 std::optional<std::string> percent_decode(std::string_view text, std::size_t limit) {
@@ -30,8 +19,8 @@ std::optional<std::string> percent_decode(std::string_view text, std::size_t lim
             if (i + 2 >= text.size()) {
                 return std::nullopt;
             }
-            const int hi = hex_value(text[i + 1]);
-            const int lo = hex_value(text[i + 2]);
+            const int hi = ascii_hex_value(text[i + 1]);
+            const int lo = ascii_hex_value(text[i + 2]);
             if (hi < 0 || lo < 0) {
                 return std::nullopt;
             }

@@ -3,22 +3,10 @@
 #include "platform/win32/portable/win32_winrt_iid.h"
 
 #include "platform/win32/portable/win32_sha1.h"
+#include "text/case.h"
 
 namespace velora::platform::win32 {
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 constexpr Guid kPinterfaceNamespace{
     0x11f47ad5, 0x7b73, 0x42c0, {0xab, 0xae, 0x87, 0x8b, 0x1e, 0x16, 0xad, 0xee}};
@@ -62,9 +50,9 @@ std::optional<Guid> parse_guid(std::string_view text) {
             ++i;
             continue;
         }
-        const int hi = hex_value(text[i]);
+        const int hi = ascii_hex_value(text[i]);
         // Groups have even lengths, so a digit pair never straddles a hyphen.
-        const int lo = hex_value(text[i + 1]);
+        const int lo = ascii_hex_value(text[i + 1]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }
