@@ -3,13 +3,15 @@
 # bench/private_desktop.sh (three docks, nothing playing, the pointer away) for SECONDS seconds,
 # then its mappings are read from /proc/<pid>/smaps and summed by kind: the heap, other anonymous
 # memory (malloc arenas of other threads, thread stacks, pixel buffers), and each file mapped
-# (the program, each shared library, fonts and caches), largest first.
+# (the program, each shared library, fonts and caches), largest first. The default 30 s is past the
+# 15 s of quiet after which the program gives back the pages start-up needed; --seconds 10 shows the
+# resident set before that.
 #
 # Usage: bench/memory.sh [--seconds N] [--exe PATH] [--demo] [--top N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=20
+seconds=30
 exe=build/ci/src/platform/x11/velora-media-control
 args=()
 top=25

@@ -40,6 +40,7 @@ int app_main(const std::vector<std::string>& args, NativePlatform& native) {
             present_dock(state, index, *canvases);
         };
     }
+    services.release_idle_memory = native.release_idle_memory;
     services.icon_source = native.icon_source;
     services.text_measure = native.text_measure;
 

@@ -36,6 +36,9 @@ struct NativePlatform {
     platform::IconSource* icon_source = nullptr;
     // The canvases' text measure, so that layout sizes texts as they are drawn.
     platform::TextMeasure* text_measure = nullptr;
+    // Gives back what the process holds only for work it is not doing, once the docks are quiet;
+    // empty: the system's own trimming is left to do it.
+    std::function<void()> release_idle_memory = {};
     // Where docks are drawn; none: docks are not drawn.
     platform::CanvasFactory* canvases = nullptr;
 };

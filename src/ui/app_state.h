@@ -52,6 +52,9 @@ struct AppServices {
     std::function<void(AppState&)> switch_launch_at_sign_in;
     // Where app icons come from; without one every item sorts by its fallback hue in the colour order.
     platform::IconSource* icon_source = nullptr;
+    // Gives back memory the process holds only for work it is not doing (what start-up or a panel
+    // touched); called on the UI thread once the docks have been quiet a while. Optional.
+    std::function<void()> release_idle_memory;
     // How the canvas draws texts (the tooltip grows to fit its title); without one, estimates.
     platform::TextMeasure* text_measure = nullptr;
 };
@@ -82,6 +85,10 @@ struct AppState {
     // pointer, no press and nothing else due leaves the docks alone.
     std::optional<platform::Point> rest_cursor;
     MediaSnapshot rest_items;  // the items that step had, compared while at rest
+    // Since when no dock has been drawn (none before the first step), and whether idle memory has
+    // been given back in this quiet stretch.
+    std::optional<platform::Instant> quiet_since;
+    bool idle_memory_released = false;
     bool docks_hidden = false;
     bool left_was_down = false;
     bool right_was_down = false;

@@ -163,6 +163,24 @@ bool step_dock(AppState& state, std::size_t index, const PointerFrame& frame) {
     return state.docks[index].pointer_capture.active();
 }
 
+// Once no dock has been drawn for a while, the pages start-up or a closed panel needed are given
+// back; drawing again starts a new quiet stretch. Nothing here changes what the docks show.
+void release_memory_when_quiet(AppState& state, platform::Instant now, bool presented) {
+    if (presented || !state.quiet_since.has_value()) {
+        state.quiet_since = now;
+        state.idle_memory_released = false;
+        return;
+    }
+    if (state.idle_memory_released || now < *state.quiet_since ||
+        now - *state.quiet_since < kIdleMemoryReleaseAfter) {
+        return;
+    }
+    state.idle_memory_released = true;
+    if (state.services.release_idle_memory) {
+        state.services.release_idle_memory();
+    }
+}
+
 void autosave(AppState& state, bool capture_held) {
     if (state.settings == state.saved_settings || capture_held) {
         return;
@@ -204,6 +222,7 @@ void frame_step(AppState& state) {
                     dock.last_active = now;
                 }
             }
+            release_memory_when_quiet(state, now, false);
             return;
         }
     }
@@ -268,6 +287,7 @@ void frame_step(AppState& state) {
                 state.rest_items = state.items;
             }
         }
+        release_memory_when_quiet(state, now, presented);
     }
 }
 

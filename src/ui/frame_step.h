@@ -12,6 +12,9 @@ namespace velora {
 
 inline constexpr std::uint64_t kDisplaySurveyInterval = 45;  // frame steps
 inline constexpr std::uint64_t kTopmostInterval = 20;        // frame steps
+// How long no dock has been drawn before the process gives back what only work it is not doing
+// needs (AppServices::release_idle_memory); once per such quiet stretch.
+inline constexpr std::chrono::seconds kIdleMemoryReleaseAfter{15};
 
 // The system's double-click time clamped to 300..1200 ms: how long a tray click waits before it
 // counts as a single click.

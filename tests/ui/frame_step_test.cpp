@@ -153,6 +153,57 @@ TEST_F(FrameStepTest, AtRestAChangedSettingIsWrittenAndTheDisplayFlagSurveys) {
     EXPECT_FALSE(state.displays_dirty);
 }
 
+// Idle memory goes back once the docks have been quiet a while, once per quiet stretch, and
+// anything drawn starts a new stretch. Snapshots that change nothing drawn keep the stretch going.
+TEST_F(FrameStepTest, QuietDocksGiveBackIdleMemoryOncePerQuietStretch) {
+    int released = 0;
+    state.services.release_idle_memory = [&released] { ++released; };
+    settle_to_rest();
+    // Time to the release, counted from the last step that drew; unchanged snapshots keep coming.
+    const auto quiet_until_release = [&](int expected) {
+        const platform::Instant from = desktop.fake_clock.now();
+        for (int i = 0; i < 1500 && released < expected; ++i) {
+            if (i % 45 == 0) {
+                monitors[0].snapshots.send(state.items);
+            }
+            step();
+        }
+        return desktop.fake_clock.now() - from;
+    };
+    quiet_until_release(1);
+    ASSERT_EQ(released, 1);
+    for (int i = 0; i < 1500; ++i) {
+        step();
+    }
+    EXPECT_EQ(released, 1) << "given back again without anything drawn in between";
+
+    monitors[0].snapshots.send({item("exe:a"), item("exe:b")});
+    step();
+    ASSERT_FALSE(presented.empty());
+    const auto waited = quiet_until_release(2);
+    EXPECT_EQ(released, 2);
+    EXPECT_GE(waited, kIdleMemoryReleaseAfter);
+    EXPECT_LE(waited, kIdleMemoryReleaseAfter + 20ms);
+}
+
+TEST_F(FrameStepTest, DocksDrawnEverySecondNeverGiveBackIdleMemory) {
+    int released = 0;
+    state.services.release_idle_memory = [&released] { ++released; };
+    settle_to_rest();
+    for (int second = 0; second < 40; ++second) {
+        if (second % 2 == 0) {
+            monitors[0].snapshots.send({item("exe:a"), item("exe:b")});
+        } else {
+            monitors[0].snapshots.send({item("exe:a"), item("exe:b"), item("exe:c")});
+        }
+        for (int i = 0; i < 50; ++i) {
+            step();
+        }
+    }
+    EXPECT_FALSE(presented.empty());
+    EXPECT_EQ(released, 0);
+}
+
 TEST_F(FrameStepTest, WithNothingHappeningNoDockIsDirtyAndNoFileIsWritten) {
     connect_monitor();
     monitors[0].snapshots.send({item("exe:a"), item("exe:b"), item("exe:c")});

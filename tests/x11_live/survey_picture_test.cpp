@@ -1,7 +1,9 @@
 // The window survey of the X11 backend against a real X server (a private Xvfb): a survey answers
 // from one batch of requests, and those answers must be the ones the server gives call by call,
 // for windows gone before the batch, after changes between surveys, and while another thread asks
-// at the same time. The test plays the window manager: it sets the root's stacking list itself.
+// at the same time. The facts are kept between surveys and forgotten as the server's events say they
+// changed, so every kind of change between two surveys must reach the second one. The test plays
+// the window manager: it sets the root's stacking list itself (or none, as without a manager).
 // clang-format off
 #include <gtest/gtest.h>
 #include <X11/Xatom.h>
@@ -107,6 +109,14 @@ class SurveyPicture : public ::testing::Test {
 
     Atom atom(const char* name) { return XInternAtom(client_, name, False); }
 
+    // Until the source's connection has the events of everything this client did: the server
+    // sends a request's events to the other clients in the same flush as this client's reply to a
+    // later request, not necessarily before it; the reply to a second one comes after that flush.
+    void settle() {
+        XSync(client_, False);
+        XSync(client_, False);
+    }
+
     void set_cardinals(::Window w, const char* property, Atom type, const std::vector<long>& values) {
         XChangeProperty(client_, w, atom(property), type, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(values.data()),
@@ -118,7 +128,7 @@ class SurveyPicture : public ::testing::Test {
     }
     void set_title(::Window w, const std::string& title) {
         set_text(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), title);
-        XSync(client_, False);
+        settle();
     }
 
     ::Window make(const WindowSpec& spec) {
@@ -165,7 +175,7 @@ class SurveyPicture : public ::testing::Test {
         if (spec.mapped) {
             XMapWindow(client_, w);
         }
-        XSync(client_, False);
+        settle();
         return w;
     }
 
@@ -173,7 +183,7 @@ class SurveyPicture : public ::testing::Test {
     void list(const std::vector<::Window>& top_first) {
         std::vector<long> bottom_first(top_first.rbegin(), top_first.rend());
         set_cardinals(root_, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, bottom_first);
-        XSync(client_, False);
+        settle();
     }
 
     std::vector<std::string> survey_titles() {
@@ -364,7 +374,7 @@ TEST_F(SurveyPicture, ChangesBetweenSurveysAreSeenByTheNextSurvey) {
     XMapWindow(client_, b);
     list({b, a});
     XDestroyWindow(client_, c);
-    XSync(client_, False);
+    settle();
     EXPECT_EQ(survey_titles(), (std::vector<std::string>{"B", "A two"}));
 }
 
@@ -376,7 +386,7 @@ TEST_F(SurveyPicture, AnotherThreadIsAnsweredLiveWhileASurveyIsOpen) {
     source_->begin_survey();
     set_title(a, "after");
     XDestroyWindow(client_, b);
-    XSync(client_, False);
+    settle();
 
     std::string other_title;
     bool other_sees_b = true;
@@ -394,6 +404,183 @@ TEST_F(SurveyPicture, AnotherThreadIsAnsweredLiveWhileASurveyIsOpen) {
     source_->end_survey();
     EXPECT_EQ(source_->title(handle(a)), "after");
     EXPECT_FALSE(source_->is_window(handle(b)));
+}
+
+// What a change case works on: the test's own connection, and a frame it may put the window in
+// (as a reparenting window manager does).
+struct Desk {
+    Display* d = nullptr;
+    ::Window root = 0;
+    ::Window frame = 0;
+
+    Atom atom(const char* name) const { return XInternAtom(d, name, False); }
+    void text(::Window w, const char* property, const char* type, const std::string& value) const {
+        XChangeProperty(d, w, atom(property), atom(type), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+    }
+    void cardinals(::Window w, const char* property, Atom type, const std::vector<long>& values) const {
+        XChangeProperty(d, w, atom(property), type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values.data()),
+                        static_cast<int>(values.size()));
+    }
+    // A mapped frame at (500, 400) holding the window at (10, 20) inside it.
+    void frame_it(::Window w) {
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = True;
+        frame = XCreateWindow(d, root, 500, 400, 400, 300, 0, CopyFromParent, InputOutput, CopyFromParent,
+                              CWOverrideRedirect, &attrs);
+        XReparentWindow(d, w, frame, 10, 20);
+        XMapWindow(d, w);
+        XMapWindow(d, frame);
+    }
+};
+
+struct ChangeCase {
+    const char* name;
+    void (*change)(Desk& desk, ::Window w);
+    void (*prepare)(Desk& desk, ::Window w) = nullptr;  // before the first survey
+};
+
+// Each changes one thing a survey answers with, of the filter's facts, the collected ones, the
+// root's or the window's place, after two surveys took the window in.
+const ChangeCase kChangeCases[] = {
+    {"title", [](Desk& k, ::Window w) { k.text(w, "_NET_WM_NAME", "UTF8_STRING", "After"); }},
+    {"title_falls_back_to_wm_name",
+     [](Desk& k, ::Window w) {
+         XDeleteProperty(k.d, w, k.atom("_NET_WM_NAME"));
+         XChangeProperty(k.d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                         reinterpret_cast<const unsigned char*>("Plain"), 5);
+     }},
+    {"minimised_by_state",
+     [](Desk& k, ::Window w) {
+         k.cardinals(w, "_NET_WM_STATE", XA_ATOM, {static_cast<long>(k.atom("_NET_WM_STATE_HIDDEN"))});
+         XUnmapWindow(k.d, w);
+     }},
+    {"skip_taskbar",
+     [](Desk& k, ::Window w) {
+         k.cardinals(w, "_NET_WM_STATE", XA_ATOM, {static_cast<long>(k.atom("_NET_WM_STATE_SKIP_TASKBAR"))});
+     }},
+    {"window_type",
+     [](Desk& k, ::Window w) {
+         k.cardinals(w, "_NET_WM_WINDOW_TYPE", XA_ATOM,
+                     {static_cast<long>(k.atom("_NET_WM_WINDOW_TYPE_UTILITY"))});
+     }},
+    {"moved_to_another_desktop",
+     [](Desk& k, ::Window w) { k.cardinals(w, "_NET_WM_DESKTOP", XA_CARDINAL, {1}); }},
+    {"current_desktop_switched",
+     [](Desk& k, ::Window) { k.cardinals(k.root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, {1}); }},
+    {"process", [](Desk& k, ::Window w) { k.cardinals(w, "_NET_WM_PID", XA_CARDINAL, {1}); }},
+    {"app_id",
+     [](Desk& k, ::Window w) { k.text(w, "_GTK_APPLICATION_ID", "UTF8_STRING", "org.example.After"); }},
+    {"app_id_falls_back_to_class",
+     [](Desk& k, ::Window w) { XDeleteProperty(k.d, w, k.atom("_GTK_APPLICATION_ID")); }},
+    {"frame_extents",
+     [](Desk& k, ::Window w) {
+         k.cardinals(w, "_NET_FRAME_EXTENTS", XA_CARDINAL, {4, 4, 20, 4});
+     }},
+    {"iconic_wm_state",
+     [](Desk& k, ::Window w) {
+         k.cardinals(w, "WM_STATE", k.atom("WM_STATE"), {IconicState, 0});
+     }},
+    {"moved", [](Desk& k, ::Window w) { XMoveWindow(k.d, w, 300, 200); }},
+    {"resized", [](Desk& k, ::Window w) { XResizeWindow(k.d, w, 50, 60); }},
+    {"unmapped", [](Desk& k, ::Window w) { XUnmapWindow(k.d, w); }},
+    {"destroyed", [](Desk& k, ::Window w) { XDestroyWindow(k.d, w); }},
+    {"reparented_into_a_frame", [](Desk& k, ::Window w) { k.frame_it(w); }},
+    {"its_frame_moved", [](Desk& k, ::Window) { XMoveWindow(k.d, k.frame, 100, 50); },
+     [](Desk& k, ::Window w) { k.frame_it(w); }},
+    {"its_frame_unmapped", [](Desk& k, ::Window) { XUnmapWindow(k.d, k.frame); },
+     [](Desk& k, ::Window w) { k.frame_it(w); }},
+    // More changes than are kept between two surveys: all is fetched anew.
+    {"a_burst_of_changes",
+     [](Desk& k, ::Window w) {
+         for (int i = 0; i < 5000; ++i) {
+             k.text(w, "_NET_WM_NAME", "UTF8_STRING", "Busy " + std::to_string(i));
+         }
+     }},
+};
+
+class SurveyChanges : public SurveyPicture, public ::testing::WithParamInterface<ChangeCase> {
+  protected:
+    Answers surveyed(::Window w) {
+        source_->begin_survey();
+        Answers a = answers(*source_, handle(w));
+        source_->end_survey();
+        return a;
+    }
+};
+
+TEST_P(SurveyChanges, AChangeBetweenSurveysReachesTheNextSurvey) {
+    const ChangeCase& c = GetParam();
+    Desk desk{client_, root_};
+    const ::Window w = make({.net_wm_name = "Before",
+                             .desktop = 0,
+                             .pid = 0,
+                             .gtk_app_id = "org.example.Before",
+                             .wm_class = std::string("inst\0Before\0", 12)});
+    if (c.prepare != nullptr) {
+        c.prepare(desk, w);
+    }
+    list({w});
+    const Answers before = surveyed(w);
+    // The second survey answers from what the first kept.
+    EXPECT_EQ(surveyed(w), before);
+
+    c.change(desk, w);
+    settle();
+    const Answers after = surveyed(w);
+    const Answers live = answers(*source_, handle(w));
+    EXPECT_NE(live, before) << "the case changes nothing the source answers";
+    EXPECT_EQ(after, live);
+    if (desk.frame != 0) {
+        XDestroyWindow(client_, desk.frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SurveyChanges, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a window manager there is no list: the root's children are the top-level windows, and
+// their making, restacking, mapping and destruction must reach the next survey.
+TEST_F(SurveyPicture, WithoutAWindowManagerTheRootsChildrenAreFollowed) {
+    XDeleteProperty(client_, root_, atom("_NET_CLIENT_LIST_STACKING"));
+    XDeleteProperty(client_, root_, atom("_NET_CLIENT_LIST"));
+    const ::Window a = make({.net_wm_name = "A", .pid = 0});
+    const ::Window b = make({.net_wm_name = "B", .pid = 0});
+    ASSERT_EQ(survey_titles(), (std::vector<std::string>{"B", "A"}));
+
+    const ::Window c = make({.net_wm_name = "C", .pid = 0});
+    EXPECT_EQ(survey_titles(), (std::vector<std::string>{"C", "B", "A"}));
+    XRaiseWindow(client_, a);
+    settle();
+    EXPECT_EQ(survey_titles(), (std::vector<std::string>{"A", "C", "B"}));
+    XDestroyWindow(client_, c);
+    settle();
+    EXPECT_EQ(survey_titles(), (std::vector<std::string>{"A", "B"}));
+    set_title(b, "B two");
+    EXPECT_EQ(survey_titles(), (std::vector<std::string>{"A", "B two"}));
+    XUnmapWindow(client_, a);
+    settle();
+    EXPECT_EQ(survey_titles(), std::vector<std::string>{"B two"});
+}
+
+// The kept facts change under a survey still open on another thread: that survey keeps the facts
+// it began with, the other thread's survey sees the change.
+TEST_F(SurveyPicture, AnOpenSurveyKeepsItsFactsWhileAnotherThreadSurveysAChange) {
+    const ::Window a = make({.net_wm_name = "first", .pid = 0});
+    list({a});
+    ASSERT_EQ(survey_titles(), std::vector<std::string>{"first"});
+
+    source_->begin_survey();
+    EXPECT_EQ(source_->title(handle(a)), "first");
+    set_title(a, "second");
+    std::vector<std::string> other;
+    std::thread activation([&] { other = survey_titles(); });
+    activation.join();
+    EXPECT_EQ(other, std::vector<std::string>{"second"});
+    EXPECT_EQ(source_->title(handle(a)), "first");
+    source_->end_survey();
+    EXPECT_EQ(survey_titles(), std::vector<std::string>{"second"});
 }
 
 }  // namespace

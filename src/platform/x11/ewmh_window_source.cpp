@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/posix/process_path.h"
 #include "text/utf.h"
@@ -134,12 +135,44 @@ std::unique_ptr<EwmhWindowSource> EwmhWindowSource::open() {
     return std::unique_ptr<EwmhWindowSource>(new EwmhWindowSource(std::move(x)));
 }
 
+namespace {
+
+// What the source hears of a listed window, and of the root (whose children are the top-level
+// windows, or the window manager's frames around them).
+constexpr long kWindowEvents = PropertyChangeMask | StructureNotifyMask;
+constexpr long kRootEvents = PropertyChangeMask | SubstructureNotifyMask;
+// The most changes kept between two surveys; a desktop changing faster than this is fetched anew.
+constexpr std::size_t kMaxNotedChanges = 4096;
+
+}  // namespace
+
 EwmhWindowSource::EwmhWindowSource(std::unique_ptr<XConnection> x) : x_(std::move(x)) {
+    Display* d = x_->display();
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;
     attrs.override_redirect = True;
-    time_window_ = XCreateWindow(x_->display(), x_->root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
-                                 CopyFromParent, CWEventMask | CWOverrideRedirect, &attrs);
+    time_window_ = XCreateWindow(d, x_->root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                 CWEventMask | CWOverrideRedirect, &attrs);
+    // Before anything is fetched: what changes after a fetch is then told by an event.
+    XSelectInput(d, x_->root(), kRootEvents);
+    XFlush(d);
+    const Atom utf8 = x_->atom("UTF8_STRING");
+    const Atom wm_state = x_->atom("WM_STATE");
+    root_asks_ = {{x_->atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW},
+                  {x_->atom("_NET_CLIENT_LIST"), XA_WINDOW},
+                  {x_->atom("_NET_ACTIVE_WINDOW"), XA_WINDOW},
+                  {x_->atom("_NET_CURRENT_DESKTOP"), XA_CARDINAL}};
+    filter_asks_ = {{x_->atom("_NET_WM_STATE"), XA_ATOM},
+                    {x_->atom("_NET_WM_NAME"), utf8, kTextPropertyUnits},
+                    {XA_WM_NAME, AnyPropertyType, kTextPropertyUnits},
+                    {x_->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM},
+                    {x_->atom("_NET_WM_DESKTOP"), XA_CARDINAL},
+                    {x_->atom("_NET_WM_PID"), XA_CARDINAL}};
+    collected_asks_ = {{x_->atom("_GTK_APPLICATION_ID"), utf8, kTextPropertyUnits},
+                       {x_->atom("_KDE_NET_WM_DESKTOP_FILE"), utf8, kTextPropertyUnits},
+                       {XA_WM_CLASS, XA_STRING, kTextPropertyUnits},
+                       {wm_state, wm_state},
+                       {x_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL}};
 }
 
 EwmhWindowSource::~EwmhWindowSource() {
@@ -179,8 +212,9 @@ std::vector<long> EwmhWindowSource::cardinals(::Window w, const char* property, 
 template <typename Answer>
 auto EwmhWindowSource::with_facts(::Window w, Answer answer) {
     // The survey's own thread reads the picture its survey took; everyone else asks the server.
-    if (auto it = pictures_.find(std::this_thread::get_id()); it != pictures_.end() && it->second.knows(w)) {
-        PicturedWindowFacts facts(it->second, *x_, w);
+    if (auto it = surveys_.find(std::this_thread::get_id());
+        it != surveys_.end() && it->second.facts->knows(w)) {
+        PicturedWindowFacts facts(*it->second.facts, *x_, w);
         return answer(facts);
     }
     LiveWindowFacts facts(*x_, w);
@@ -336,89 +370,202 @@ bool EwmhWindowSource::minimized_in(WindowFacts& f) {
     return false;
 }
 
-void EwmhWindowSource::ask_filter_facts(FactBatch& batch, ::Window w) {
-    batch.attributes(w);
-    batch.property(w, x_->atom("_NET_WM_STATE"), XA_ATOM);
-    batch.property(w, x_->atom("_NET_WM_NAME"), x_->atom("UTF8_STRING"), kTextPropertyUnits);
-    batch.property(w, XA_WM_NAME, AnyPropertyType, kTextPropertyUnits);
-    batch.property(w, x_->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM);
-    batch.property(w, x_->atom("_NET_WM_DESKTOP"), XA_CARDINAL);
-    batch.property(w, x_->atom("_NET_WM_PID"), XA_CARDINAL);
-    batch.client_pid(w);
+void EwmhWindowSource::watch_before_asking(FactBatch& batch, ::Window w) {
+    if (!kept_->watched(w)) {
+        batch.watch(w, static_cast<std::uint32_t>(kWindowEvents));
+    }
 }
 
-void EwmhWindowSource::ask_collected_facts(FactBatch& batch, ::Window w) {
-    const Atom utf8 = x_->atom("UTF8_STRING");
-    const Atom wm_state = x_->atom("WM_STATE");
-    batch.property(w, x_->atom("_GTK_APPLICATION_ID"), utf8, kTextPropertyUnits);
-    batch.property(w, x_->atom("_KDE_NET_WM_DESKTOP_FILE"), utf8, kTextPropertyUnits);
-    batch.property(w, XA_WM_CLASS, XA_STRING, kTextPropertyUnits);
-    batch.property(w, wm_state, wm_state);
-    batch.property(w, x_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
-    batch.root_position(w, x_->root());
+bool EwmhWindowSource::ask_properties(FactBatch& batch, ::Window w, const std::vector<PropertyAsk>& asks) {
+    bool asked = false;
+    for (const PropertyAsk& a : asks) {
+        if (kept_->known_property(w, a.name, a.type) == nullptr) {
+            if (!asked && w != x_->root()) {
+                watch_before_asking(batch, w);
+            }
+            batch.property(w, a.name, a.type, a.units);
+            asked = true;
+        }
+    }
+    return asked;
+}
+
+bool EwmhWindowSource::ask_root_facts(FactBatch& batch) {
+    const ::Window root = x_->root();
+    bool asked = ask_properties(batch, root, root_asks_);
+    // Without a window manager the top-level windows are the root's children.
+    if (kept_->known_children(root) == nullptr) {
+        batch.children(root);
+        asked = true;
+    }
+    return asked;
+}
+
+bool EwmhWindowSource::ask_filter_facts(FactBatch& batch, ::Window w) {
+    bool asked = false;
+    if (kept_->known_attributes(w) == nullptr) {
+        watch_before_asking(batch, w);
+        batch.attributes(w);
+        asked = true;
+    }
+    asked = ask_properties(batch, w, filter_asks_) || asked;
+    if (kept_->known_client_pid(w) == nullptr) {
+        batch.client_pid(w);
+        asked = true;
+    }
+    return asked;
+}
+
+bool EwmhWindowSource::ask_collected_facts(FactBatch& batch, ::Window w) {
+    bool asked = ask_properties(batch, w, collected_asks_);
+    if (kept_->known_position(w) == nullptr) {
+        watch_before_asking(batch, w);
+        batch.root_position(w, x_->root());
+        asked = true;
+    }
+    return asked;
+}
+
+void EwmhWindowSource::note_event(const XEvent& e) {
+    switch (e.type) {
+        case PropertyNotify:
+            if (changed_properties_.size() < kMaxNotedChanges) {
+                changed_properties_.emplace_back(e.xproperty.window, e.xproperty.atom);
+            } else {
+                forget_all_ = true;
+            }
+            break;
+        case DestroyNotify:
+            if (destroyed_.size() < kMaxNotedChanges) {
+                destroyed_.push_back(e.xdestroywindow.window);
+            } else {
+                forget_all_ = true;
+            }
+            geometry_changed_ = true;
+            break;
+        case CreateNotify:
+        case MapNotify:
+        case UnmapNotify:
+        case ConfigureNotify:
+        case ReparentNotify:
+        case CirculateNotify:
+        case GravityNotify:
+            geometry_changed_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void EwmhWindowSource::take_events() {
+    // Reads what has arrived without waiting: at rest one read that finds nothing.
+    Display* d = x_->display();
+    while (XPending(d) > 0) {
+        XEvent e{};
+        XNextEvent(d, &e);
+        note_event(e);
+    }
+}
+
+WindowPicture& EwmhWindowSource::kept_for_writing() {
+    // An open survey of another thread keeps the facts it began with.
+    if (!kept_ || kept_.use_count() > 1) {
+        kept_ = kept_ ? std::make_shared<WindowPicture>(*kept_) : std::make_shared<WindowPicture>();
+    }
+    return *kept_;
+}
+
+void EwmhWindowSource::forget_what_changed() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!kept_ || forget_all_ || now - kept_since_ >= kFullRefresh) {
+        kept_ = std::make_shared<WindowPicture>();
+        kept_since_ = now;
+    } else if (!changed_properties_.empty() || !destroyed_.empty() || geometry_changed_) {
+        WindowPicture& kept = kept_for_writing();
+        for (const auto& [w, name] : changed_properties_) {
+            kept.forget_property(w, name);
+        }
+        for (::Window w : destroyed_) {
+            kept.forget_window(w);
+        }
+        if (geometry_changed_) {
+            kept.forget_geometry();
+        }
+    }
+    changed_properties_.clear();
+    destroyed_.clear();
+    geometry_changed_ = false;
+    forget_all_ = false;
 }
 
 void EwmhWindowSource::begin_survey() {
     std::lock_guard lock(mutex_);
     const auto self = std::this_thread::get_id();
-    pictures_.erase(self);  // the facts below are all fetched anew
+    surveys_.erase(self);  // the facts below are brought up to date
+    take_events();
+    forget_what_changed();
     xcb_connection_t* c = XGetXCBConnection(x_->display());
     const ::Window root = x_->root();
-    WindowPicture picture;
-    // The root's lists go in one batch with the facts of the windows the previous survey listed and
-    // accepted: on a desktop that did not change, that one round trip is the whole survey. The
-    // server answers a batch in order, so these facts are as fresh as the list they come with.
+    // What the kept facts lack of the root and of the windows the previous survey listed and
+    // accepted goes in one batch: on a desktop that did not change there is none. The server
+    // answers a batch in order, so these facts are as fresh as the list they come with.
     {
         FactBatch batch(c);
-        for (const char* list : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW"}) {
-            batch.property(root, x_->atom(list), XA_WINDOW);
-        }
-        batch.property(root, x_->atom("_NET_CURRENT_DESKTOP"), XA_CARDINAL);
-        batch.children(root);
+        ask_root_facts(batch);
         for (::Window w : previous_list_) {
             ask_filter_facts(batch, w);
         }
         for (::Window w : previous_accepted_) {
             ask_collected_facts(batch, w);
         }
-        batch.collect_into(picture);
+        if (!batch.empty()) {
+            batch.collect_into(kept_for_writing());
+        }
     }
-    PicturedWindowFacts root_facts(picture, *x_, root);
-    for (WindowHandle w : list_in(root_facts)) {
-        picture.list.push_back(xw(w));
+    Survey survey;
+    {
+        PicturedWindowFacts root_facts(*kept_, *x_, root);
+        for (WindowHandle w : list_in(root_facts)) {
+            survey.list.push_back(xw(w));
+        }
     }
     // Windows new to the list in one more batch. A window the survey takes in for the first time
     // has its collected facts asked live this once.
     {
         FactBatch batch(c);
-        bool asked = false;
-        for (::Window w : picture.list) {
-            if (picture.known_attributes(w) == nullptr) {
-                ask_filter_facts(batch, w);
-                asked = true;
-            }
+        for (::Window w : survey.list) {
+            ask_filter_facts(batch, w);
         }
-        if (asked) {
-            batch.collect_into(picture);
+        if (!batch.empty()) {
+            batch.collect_into(kept_for_writing());
         }
     }
-    previous_list_ = picture.list;
-    pictures_.insert_or_assign(self, std::move(picture));
+    if (survey.list != previous_list_) {
+        // Windows no longer listed are forgotten (they are watched again if they come back).
+        std::unordered_set<::Window> keep(survey.list.begin(), survey.list.end());
+        keep.insert(root);
+        if (kept_->size() > keep.size()) {
+            kept_for_writing().retain(keep);
+        }
+        previous_list_ = survey.list;
+    }
+    survey.facts = kept_;
+    surveys_.insert_or_assign(self, std::move(survey));
 }
 
 void EwmhWindowSource::end_survey() {
     std::lock_guard lock(mutex_);
-    if (auto it = pictures_.find(std::this_thread::get_id()); it != pictures_.end()) {
+    if (auto it = surveys_.find(std::this_thread::get_id()); it != surveys_.end()) {
         // The windows the survey took in (it asked their rectangles): the next survey fetches their
         // collected facts with its first batch.
         previous_accepted_ = std::move(it->second.collected);
-        pictures_.erase(it);
+        surveys_.erase(it);
     }
 }
 
 std::vector<WindowHandle> EwmhWindowSource::top_level_windows() {
     std::lock_guard lock(mutex_);
-    if (auto it = pictures_.find(std::this_thread::get_id()); it != pictures_.end()) {
+    if (auto it = surveys_.find(std::this_thread::get_id()); it != surveys_.end()) {
         return {it->second.list.begin(), it->second.list.end()};
     }
     LiveWindowFacts root(*x_, x_->root());
@@ -483,8 +630,8 @@ std::optional<std::string> EwmhWindowSource::process_image_path(std::uint32_t pi
 
 std::optional<ScreenRect> EwmhWindowSource::rect(WindowHandle w) {
     std::lock_guard lock(mutex_);
-    if (auto it = pictures_.find(std::this_thread::get_id());
-        it != pictures_.end() && it->second.knows(xw(w))) {
+    if (auto it = surveys_.find(std::this_thread::get_id());
+        it != surveys_.end() && it->second.facts->knows(xw(w))) {
         it->second.collected.push_back(xw(w));
     }
     return with_facts(xw(w), [this](WindowFacts& f) { return rect_in(f); });
@@ -586,10 +733,7 @@ bool EwmhWindowSource::wait_until_active(::Window w) {
     const auto deadline = std::chrono::steady_clock::now() + kActivationAnswer;
     while (true) {
         // Events first, then the property: a change after the read stays queued and ends the poll.
-        while (XPending(d) > 0) {
-            XEvent e{};
-            XNextEvent(d, &e);
-        }
+        take_events();
         auto active = cardinals(x_->root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
         if (!active.empty() && static_cast<::Window>(active[0]) == w) {
             return true;
@@ -608,11 +752,9 @@ bool EwmhWindowSource::wait_until_active(::Window w) {
 
 bool EwmhWindowSource::set_foreground(WindowHandle w) {
     std::lock_guard lock(mutex_);
-    Display* d = x_->display();
+    // The root's property changes (its active window among them) are watched all along, so the
+    // answer below is an event on this connection.
     const bool managed = window_manager_running();
-    if (managed) {
-        XSelectInput(d, x_->root(), PropertyChangeMask);
-    }
     // Source 2: the request comes from a pager-like tool acting for the user, which window managers
     // honour without focus-stealing prevention.
     send_active_window(xw(w), 2);
@@ -624,10 +766,7 @@ bool EwmhWindowSource::set_foreground(WindowHandle w) {
     // and forces the focus when the request seems refused; asked too early, it would force the focus
     // behind the manager's back on every activation (onto a window that may still be covered or
     // minimised). So wait, briefly, for the answer.
-    bool active = sent && wait_until_active(xw(w));
-    XSelectInput(d, x_->root(), NoEventMask);
-    XSync(d, True);  // drop the root's events that came meanwhile: nothing else reads this connection
-    return active;
+    return sent && wait_until_active(xw(w));
 }
 
 void EwmhWindowSource::switch_to(WindowHandle w) {

@@ -3,11 +3,17 @@
 // minimised and other-desktop states, app ids, and activation through _NET_ACTIVE_WINDOW with a
 // real server timestamp. Each source has its own X connection, guarded by a lock, so the monitor and
 // activation threads never share one.
-// A survey (begin_survey) fetches the facts of every listed window in a few pipelined batches; that
-// picture answers the surveying thread until its end_survey, and every other call asks the server.
+// A survey (begin_survey) answers from facts kept between surveys: the source watches the root and
+// every listed window for changes (property changes, and the windows' making, mapping, moving,
+// restacking, reparenting and destruction), forgets what changed and fetches only what it no longer
+// knows, in a few pipelined batches, so a survey of a desktop at rest asks the server nothing. All
+// is fetched anew at least every kFullRefresh, for changes no event tells of (a window nested in a
+// frame's frame moving). That picture answers the surveying thread until its end_survey; every
+// other call asks the server.
 // Leaves out: input-queue threads (X has none: answers 0 and false).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +30,9 @@ namespace velora::platform::x11 {
 
 class EwmhWindowSource final : public WindowSource {
   public:
+    // The longest the kept facts go without being fetched anew.
+    static constexpr std::chrono::seconds kFullRefresh{10};
+
     // None without an X display.
     static std::unique_ptr<EwmhWindowSource> open();
     ~EwmhWindowSource() override;
@@ -64,9 +73,26 @@ class EwmhWindowSource final : public WindowSource {
     std::optional<ScreenRect> rect_in(WindowFacts& f);
     std::string app_id_in(WindowFacts& f);
     bool minimized_in(WindowFacts& f);
-    // A survey's requests for one window: what the filter asks, and what is collected of an accepted one.
-    void ask_filter_facts(FactBatch& batch, ::Window w);
-    void ask_collected_facts(FactBatch& batch, ::Window w);
+    // A property a survey reads: its name, the type asked and the most units read.
+    struct PropertyAsk {
+        Atom name = 0;
+        Atom type = 0;
+        long units = kPropertyReadUnits;
+    };
+    // A survey's requests for what the kept facts lack of one window: the root's lists, what the
+    // filter asks of a window, and what is collected of an accepted one. True when one was made.
+    bool ask_root_facts(FactBatch& batch);
+    bool ask_filter_facts(FactBatch& batch, ::Window w);
+    bool ask_collected_facts(FactBatch& batch, ::Window w);
+    bool ask_properties(FactBatch& batch, ::Window w, const std::vector<PropertyAsk>& asks);
+    // Watches the window first when it is not yet (see FactBatch::watch).
+    void watch_before_asking(FactBatch& batch, ::Window w);
+    // Takes what the connection's events say changed (every event this connection receives passes
+    // here) and forgets it in the kept facts.
+    void note_event(const XEvent& e);
+    void take_events();
+    void forget_what_changed();
+    WindowPicture& kept_for_writing();
     unsigned long server_time();
     // The steps of bring_to_front, each under the lock.
     void restore(WindowHandle w);         // map it and remove _NET_WM_STATE_HIDDEN
@@ -82,7 +108,23 @@ class EwmhWindowSource final : public WindowSource {
     ::Window time_window_ = 0;
     std::unordered_map<std::string, std::string> desktop_names_;  // executable file name -> Name=
     bool desktop_names_loaded_ = false;
-    std::unordered_map<std::thread::id, WindowPicture> pictures_;  // of the threads amid a survey
+    // The facts kept between surveys; a survey shares them, and a change while one is open is made
+    // in a copy.
+    std::shared_ptr<WindowPicture> kept_;
+    std::chrono::steady_clock::time_point kept_since_{};
+    // What the events said since the kept facts last took them. Capped: past the cap everything is
+    // forgotten.
+    std::vector<std::pair<::Window, Atom>> changed_properties_;
+    std::vector<::Window> destroyed_;
+    bool geometry_changed_ = false;
+    bool forget_all_ = false;
+    std::vector<PropertyAsk> root_asks_, filter_asks_, collected_asks_;
+    struct Survey {
+        std::shared_ptr<const WindowPicture> facts;
+        std::vector<::Window> list;       // the top-level windows, top first
+        std::vector<::Window> collected;  // the windows whose collected facts the survey asked for
+    };
+    std::unordered_map<std::thread::id, Survey> surveys_;  // of the threads amid a survey
     // What the latest survey listed and accepted: the next one asks these windows' facts up front.
     std::vector<::Window> previous_list_;
     std::vector<::Window> previous_accepted_;

@@ -3,6 +3,7 @@
 #include <X11/Xlib-xcb.h>
 #include <xcb/res.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,33 @@ const std::optional<std::uint32_t>* WindowPicture::known_client_pid(::Window w) 
     return it != windows_.end() && it->second.has_client_pid ? &it->second.client_pid : nullptr;
 }
 
+void WindowPicture::forget_property(::Window w, Atom name) {
+    auto it = windows_.find(w);
+    if (it == windows_.end()) {
+        return;
+    }
+    std::erase_if(it->second.properties, [name](const Window::Entry& e) { return e.name == name; });
+}
+
+void WindowPicture::forget_window(::Window w) {
+    windows_.erase(w);
+}
+
+void WindowPicture::forget_geometry() {
+    for (auto& [id, window] : windows_) {
+        window.has_attributes = false;
+        window.attributes.reset();
+        window.has_position = false;
+        window.position.reset();
+        window.has_children = false;
+        window.children.reset();
+    }
+}
+
+void WindowPicture::retain(const std::unordered_set<::Window>& keep) {
+    std::erase_if(windows_, [&keep](const auto& entry) { return !keep.contains(entry.first); });
+}
+
 FactBatch::~FactBatch() {
     for (const Pending& p : pending_) {
         if (p.kind == Pending::Kind::NoClientPid) {
@@ -180,6 +208,15 @@ void FactBatch::client_pid(::Window w) {
     pending_.push_back(Pending{Pending::Kind::ClientPid, w, 0, 0, cookie.sequence, 0});
 }
 
+void FactBatch::watch(::Window w, std::uint32_t event_mask) {
+    if (!watching_.insert(w).second) {
+        return;
+    }
+    const auto cookie = xcb_change_window_attributes_checked(c_, static_cast<xcb_window_t>(w),
+                                                             XCB_CW_EVENT_MASK, &event_mask);
+    pending_.push_back(Pending{Pending::Kind::Watch, w, 0, 0, cookie.sequence, 0});
+}
+
 void FactBatch::collect_into(WindowPicture& picture) {
     // Every reply is asked with an error slot: a failed request answers there, never in the event
     // queue, so Xlib's error handler (and whatever it records) does not see it.
@@ -190,9 +227,20 @@ void FactBatch::collect_into(WindowPicture& picture) {
             case Pending::Kind::Property: {
                 Freed<xcb_get_property_reply_t> reply{
                     xcb_get_property_reply(c_, xcb_get_property_cookie_t{p.first}, &error.p)};
-                window.properties.push_back({p.name, p.type, property_of(reply.p)});
+                auto same =
+                    std::find_if(window.properties.begin(), window.properties.end(),
+                                 [&p](const auto& e) { return e.name == p.name && e.type == p.type; });
+                if (same != window.properties.end()) {
+                    same->value = property_of(reply.p);
+                } else {
+                    window.properties.push_back({p.name, p.type, property_of(reply.p)});
+                }
                 break;
             }
+            case Pending::Kind::Watch:
+                // Its outcome is known once a later request of the batch has answered; a batch
+                // puts the window's fact requests after it, so this check waits for nothing.
+                break;
             case Pending::Kind::Attributes: {
                 Freed<xcb_get_window_attributes_reply_t> attrs{xcb_get_window_attributes_reply(
                     c_, xcb_get_window_attributes_cookie_t{p.first}, &error.p)};
@@ -241,7 +289,14 @@ void FactBatch::collect_into(WindowPicture& picture) {
                 break;
         }
     }
+    for (const Pending& p : pending_) {
+        if (p.kind == Pending::Kind::Watch) {
+            Freed<xcb_generic_error_t> error{xcb_request_check(c_, xcb_void_cookie_t{p.first})};
+            picture.window(p.window).watched = error.p == nullptr;
+        }
+    }
     pending_.clear();
+    watching_.clear();
 }
 
 std::optional<XConnection::Property> PicturedWindowFacts::property(Atom name, Atom type) {

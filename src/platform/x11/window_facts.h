@@ -2,7 +2,9 @@
 // root coordinates), from two places: asked of the server one at a time (live), or read from a
 // picture that fetched every fact of many windows in one pipelined batch over XCB, so that a survey
 // of many windows costs a few round trips instead of several per window. Both give the facts in the
-// same shape (format-32 items as Xlib's longs), so every answer is decided by the same code.
+// same shape (format-32 items as Xlib's longs), so every answer is decided by the same code. A
+// picture can be kept: its owner forgets what the server's events say has changed (`forget_*`)
+// and fetches only what it no longer knows.
 // A window gone before the batch (BadWindow) gives the same neutral facts as a failed live query;
 // the batch takes its errors with its replies, so nothing reaches Xlib's error handler.
 #pragma once
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/x11/x11_connection.h"
@@ -67,6 +70,8 @@ class WindowPicture {
         std::optional<std::vector<::Window>> children;
         bool has_client_pid = false;
         std::optional<std::uint32_t> client_pid;
+        // The picture's owner hears of this window's changes (FactBatch::watch succeeded).
+        bool watched = false;
     };
 
     // Null when the picture does not know the fact: the caller then asks live.
@@ -76,11 +81,23 @@ class WindowPicture {
     const std::optional<std::vector<::Window>>* known_children(::Window w) const;
     const std::optional<std::uint32_t>* known_client_pid(::Window w) const;
     bool knows(::Window w) const { return windows_.contains(w); }
+    bool watched(::Window w) const {
+        auto it = windows_.find(w);
+        return it != windows_.end() && it->second.watched;
+    }
 
     Window& window(::Window w) { return windows_[w]; }
 
-    std::vector<::Window> list;       // the survey's top-level windows, top first
-    std::vector<::Window> collected;  // the windows whose collected facts the survey asked for
+    // What a kept picture no longer knows after the server said it changed: a property (read as
+    // any type); everything of a window (destroyed); the attributes, positions and children of
+    // every window (a window was made, mapped, unmapped, moved, resized, restacked or reparented:
+    // a parent's change changes what its children's answers are, so all of them are asked again).
+    void forget_property(::Window w, Atom name);
+    void forget_window(::Window w);
+    void forget_geometry();
+    // Keeps only these windows.
+    void retain(const std::unordered_set<::Window>& keep);
+    std::size_t size() const { return windows_.size(); }
 
   private:
     std::unordered_map<::Window, Window> windows_;
@@ -104,12 +121,19 @@ class FactBatch {
     // (XCB would close the connection over a request of a missing extension); elsewhere the fact
     // is recorded as unknown without a request.
     void client_pid(::Window w);
-    // Waits for every reply and records it (an error reply as the failed fact).
+    // Asks the server for these events of the window (ChangeWindowAttributes; they go to this
+    // connection only). Put before the window's other requests, so that a change after this batch
+    // is told by an event, and one before it is in the batch's replies. A window that is gone stays
+    // unwatched; its error is taken here like any reply's.
+    void watch(::Window w, std::uint32_t event_mask);
+    bool empty() const { return pending_.empty(); }
+    // Waits for every reply and records it (an error reply as the failed fact), replacing what the
+    // picture knew of the same fact.
     void collect_into(WindowPicture& picture);
 
   private:
     struct Pending {
-        enum class Kind { Property, Attributes, Position, Children, ClientPid, NoClientPid } kind;
+        enum class Kind { Property, Attributes, Position, Children, ClientPid, NoClientPid, Watch } kind;
         ::Window window = 0;
         Atom name = 0;
         Atom type = 0;
@@ -118,6 +142,7 @@ class FactBatch {
     };
     xcb_connection_t* c_;
     std::vector<Pending> pending_;
+    std::unordered_set<::Window> watching_;
 };
 
 // Every fact asked of the server when it is wanted: one round trip each, its error taken with its

@@ -121,11 +121,10 @@ void XConnection::find_argb_visual() {
 }
 
 Atom XConnection::atom(std::string_view name) {
-    auto key = std::string(name);
-    auto it = atoms_.find(key);
-    if (it != atoms_.end()) {
+    if (auto it = atoms_.find(name); it != atoms_.end()) {
         return it->second;
     }
+    std::string key(name);
     Atom a = XInternAtom(display_.get(), key.c_str(), False);
     atoms_.emplace(std::move(key), a);
     return a;

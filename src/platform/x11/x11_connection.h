@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,7 +99,12 @@ class XConnection {
     bool has_shm_ = false;
     bool has_randr_ = false;
     int randr_event_base_ = 0;
-    std::unordered_map<std::string, Atom> atoms_;
+    // Looked up by any string view without making a string of it (the survey asks names per window).
+    struct AtomNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Atom, AtomNameHash, std::equal_to<>> atoms_;
 };
 
 }  // namespace velora::platform::x11

@@ -146,7 +146,9 @@ void X11Desktop::drain_wake_fd() {
 WakeReason X11Desktop::wait() {
     Display* d = x_->display();
     ready_ = Ready{};
-    if (XEventsQueued(d, QueuedAlready) > 0 || !posted_.empty() || quit_requested_) {
+    // The queue's length as Xlib keeps it (XEventsQueued with QueuedAlready without the display
+    // lock and its bookkeeping, on every frame): only this thread uses this connection.
+    if (QLength(d) > 0 || !posted_.empty() || quit_requested_) {
         return WakeReason::Message;
     }
     // XPending flushes the requests and reads what the connection holds: replies to requests may

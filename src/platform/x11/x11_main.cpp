@@ -17,6 +17,7 @@
 #include "main/app_main.h"
 #include "main/informational_options.h"
 #include "platform/cairo/cairo_canvas.h"
+#include "platform/posix/idle_memory.h"
 #include "platform/posix/posix_system.h"
 #include "render/app_icon.h"
 #include "render/popup_menu.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         p.automation = std::make_shared<platform::x11::NoTabAutomation>();
         return p;
     };
+    native.release_idle_memory = [] { platform::posix::release_idle_memory(); };
     native.text_measure = canvases.text_measure();
     native.canvases = &canvases;
     return app_main(args, native);
