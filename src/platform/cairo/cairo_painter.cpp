@@ -14,6 +14,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Columns of the ramp image repeated across a tall gradient figure, and the device rows from which
+// a figure counts as tall (see fill_vertical_ramp).
+constexpr int kRampColumns = 128;
+constexpr int kTallRampRows = 256;
+
 double deg_to_rad(double d) {
     return d * kPi / 180.0;
 }
@@ -443,12 +448,14 @@ void CairoPainter::flush() {
 }
 
 // A vertical ramp is constant along x, so it is evaluated once per device row (at the row's
-// centre, as a linear gradient is) and written across an image that covers the figure's device
-// pixels: the same picture for a fraction of the per-pixel gradient cost. The image covers the
-// figure whole so that pixman composites it through its plain image-over-mask path; a one-pixel
-// column repeated across made it fetch every pixel through its general repeat path, a third of a
-// settings panel's first drawing. Fills the traced path; false leaves the path for the general
-// gradient.
+// centre, as a linear gradient is) and written across an image placed on the figure's device
+// pixels: the same picture for a fraction of the per-pixel gradient cost. pixman composites it
+// through its plain image-over-mask path; a one-pixel column repeated across made it fetch every
+// pixel through its general repeat path, a third of a settings panel's first drawing. For a tall
+// figure (a panel's or a page's body) the image is a few columns wide and repeated across, which
+// pixman composites tile by tile through the same plain path: an image as wide as such a figure
+// cost more to make and fill than the composite itself (a page's body at scale 2: about 0.3 of its
+// 0.95 ms). Fills the traced path; false leaves the path for the general gradient.
 bool CairoPainter::fill_vertical_ramp(const RoundRect& shape, float y0, float y1, Color top, Color bottom) {
     const double s = scale_;
     const double row0 = std::floor(shape.rect.y * s);
@@ -461,7 +468,8 @@ bool CairoPainter::fill_vertical_ramp(const RoundRect& shape, float y0, float y1
         return false;
     }
     const int n = static_cast<int>(rows);
-    const int width = static_cast<int>(cols);
+    const int width =
+        n >= kTallRampRows ? std::min(static_cast<int>(cols), kRampColumns) : static_cast<int>(cols);
     cairo_surface_t* ramp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, n);
     if (cairo_surface_status(ramp) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(ramp);
