@@ -143,6 +143,30 @@ struct PngState {
     }
 };
 
+// libpng sizes a chunk's buffer from the length the chunk declares, before reading its data: a few
+// hundred bytes declaring a 2 GB text chunk would have it ask for 2 GB. A chunk that declares more
+// than the bytes hold never belongs to a picture that can be read, so such input is refused before
+// libpng sees it. Bytes after the end chunk, or too few left for another chunk header, are let be.
+bool png_chunks_fit(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kFraming = 12;  // length, type and CRC around a chunk's data
+    constexpr std::uint32_t kLongestChunk = 0x7FFFFFFFU;
+    std::size_t at = kSignature;
+    while (at <= bytes.size() && bytes.size() - at >= 8) {
+        const std::uint32_t length = static_cast<std::uint32_t>(bytes[at]) << 24U |
+                                     static_cast<std::uint32_t>(bytes[at + 1]) << 16U |
+                                     static_cast<std::uint32_t>(bytes[at + 2]) << 8U | bytes[at + 3];
+        if (length > kLongestChunk || kFraming + length > bytes.size() - at) {
+            return false;
+        }
+        if (bytes[at + 4] == 'I' && bytes[at + 5] == 'E' && bytes[at + 6] == 'N' && bytes[at + 7] == 'D') {
+            return true;
+        }
+        at += kFraming + length;
+    }
+    return true;
+}
+
 bool decode_png(std::span<const std::uint8_t> bytes, int edge_px, std::optional<SquareDownscaler>& scaler,
                 std::vector<std::uint8_t>& row, std::vector<std::uint8_t>& whole) {
     PngState state;
@@ -233,7 +257,7 @@ std::optional<Bitmap> decode_cover(std::span<const std::uint8_t> bytes, int edge
     bool decoded = false;
     if (is_jpeg(bytes)) {
         decoded = decode_jpeg(bytes, edge_px, scaler, row);
-    } else if (is_png(bytes)) {
+    } else if (is_png(bytes) && png_chunks_fit(bytes)) {
         decoded = decode_png(bytes, edge_px, scaler, row, whole);
     }
     if (!decoded || !scaler || !scaler->complete()) {
